@@ -1,0 +1,45 @@
+# The two commands of the README: `make run` (set up, build, run the demo) and `make test` (every test).
+JOBS ?= $(shell nproc)
+BUILD ?= build/release
+TEST_BUILD ?= build/test
+SAN_BUILD ?= build/sanitize
+
+.PHONY: run test deps build build-test build-sanitize test-sanitize fuzz bench clean
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRA_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vantra
+
+run: build
+	@bash scripts/run-demo $(BUILD)/src/app/vantra
+
+build-test: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+build-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON -DVANTRA_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+# CI (CI=true) also runs the whole suite under ASan+UBSan and the fuzz targets for a bounded time.
+test: build-test
+	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+ifeq ($(CI),true)
+	$(MAKE) test-sanitize
+	$(MAKE) fuzz
+endif
+
+test-sanitize: build-sanitize
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
+
+fuzz: deps
+	@bash scripts/run-fuzz
+
+bench: build-test
+	@bash scripts/run-bench $(TEST_BUILD)
+
+clean:
+	rm -rf build

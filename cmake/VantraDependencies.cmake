@@ -1,0 +1,28 @@
+# Finds the Debian-packaged libraries the project calls (scripts/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(CLI11 QUIET)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_ttf QUIET)
+find_package(SDL2_image QUIET)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+# lua-cjson ships only a static archive and a header for LuaJIT's 5.1 API.
+find_library(LUA_CJSON_LIB NAMES lua5.1-cjson REQUIRED)
+add_library(vantra_cjson INTERFACE)
+target_link_libraries(vantra_cjson INTERFACE ${LUA_CJSON_LIB})
+target_include_directories(vantra_cjson INTERFACE /usr/include/lua5.1)
+
+# Standalone Asio and cpp-httplib are header-only.
+add_library(vantra_asio INTERFACE)
+target_compile_definitions(vantra_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(vantra_asio INTERFACE Threads::Threads)
+add_library(vantra_httplib INTERFACE)
+target_link_libraries(vantra_httplib INTERFACE Threads::Threads)

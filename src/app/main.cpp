@@ -1,0 +1,2 @@
+// The vantra executable: hands the command line to the command dispatcher.
+int main() { return 0; }

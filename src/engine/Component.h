@@ -1,0 +1,75 @@
+// A component: behaviour attached to one GameObject, called by the frame loop through its lifecycle hooks.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "engine/Message.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class SceneLoadContext;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    const std::string& name() const override;
+    void SetName(std::string name) override;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The class name scripts and scene files use.
+    virtual std::string TypeName() const = 0;
+
+    // Lifecycle hooks, in the order the frame loop calls them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationQuit() {}
+
+    // Reads the component's fields from a scene or template document.
+    virtual void Deserialize(const nlohmann::json& fields, SceneLoadContext& context);
+
+    // Resumable tasks hosted by this component; they end when it is destroyed.
+    TaskHandle StartCoroutine(Task task);
+    void StopAllCoroutines();
+
+    using MessageHandler = std::function<void(const MessageArg&)>;
+    const MessageHandler* FindMessageHandler(const std::string& operation) const;
+
+protected:
+    Component() = default;
+    void RegisterMessage(const std::string& operation, MessageHandler handler);
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    std::map<std::string, MessageHandler> _messages;
+};
+
+}  // namespace Engine

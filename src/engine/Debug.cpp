@@ -1,0 +1,78 @@
+// Engine log: console echo under a lock, callback on the main thread only.
+#include "engine/Debug.h"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "engine/MainThread.h"
+
+namespace Engine {
+namespace {
+std::mutex g_echoMutex;
+bool g_echo = false;
+LogCallback& Callback() {
+    static LogCallback callback;
+    return callback;
+}
+bool g_inCallback = false;
+}  // namespace
+
+void Debug::Log(const std::string& message) { Write(LogType::Log, message, {}); }
+void Debug::LogWarning(const std::string& message) { Write(LogType::Warning, message, {}); }
+void Debug::LogError(const std::string& message, const std::string& stackTrace) {
+    Write(LogType::Error, message, stackTrace.empty() ? CurrentStackTrace() : stackTrace);
+}
+void Debug::LogException(const std::string& message, const std::string& stackTrace) {
+    Write(LogType::Exception, message, stackTrace.empty() ? CurrentStackTrace() : stackTrace);
+}
+
+void Debug::Write(LogType type, const std::string& message, const std::string& stackTrace) {
+    {
+        std::lock_guard lock(g_echoMutex);
+        if (g_echo) {
+            std::fwrite(message.data(), 1, message.size(), stdout);
+            std::fputc('\n', stdout);
+            if ((type == LogType::Error || type == LogType::Exception) && !stackTrace.empty()) {
+                std::fwrite(stackTrace.data(), 1, stackTrace.size(), stdout);
+                if (stackTrace.back() != '\n') std::fputc('\n', stdout);
+            }
+            std::fflush(stdout);
+        }
+    }
+    // A callback that logs must not recurse into itself.
+    if (!MainThread::IsCurrent() || g_inCallback || !Callback()) return;
+    g_inCallback = true;
+    try {
+        Callback()(message, stackTrace, type);
+    } catch (...) {
+        g_inCallback = false;
+        throw;
+    }
+    g_inCallback = false;
+}
+
+void Debug::SetLogCallback(LogCallback callback) { Callback() = std::move(callback); }
+void Debug::ClearLogCallback() { Callback() = nullptr; }
+void Debug::SetConsoleEcho(bool on) {
+    std::lock_guard lock(g_echoMutex);
+    g_echo = on;
+}
+
+std::string Debug::CurrentStackTrace() {
+    void* frames[32];
+    int count = backtrace(frames, 32);
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+    std::string trace;
+    // Skip this function and the Debug entry point that called it.
+    for (int i = 2; symbols && i < count; ++i) {
+        trace += "  at ";
+        trace += symbols.get()[i];
+        trace += '\n';
+    }
+    return trace;
+}
+
+}  // namespace Engine

@@ -1,0 +1,141 @@
+// Scene objects: hierarchy, activation and component ownership.
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace Engine {
+
+GameObject::GameObject(std::string name, bool rect) {
+    _name = std::move(name);
+    std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    t->_gameObject = this;
+    _transform = t.get();
+    _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(const std::string& name, GameObject* parent, bool rect) {
+    return World::Current().CreateObject(name, parent, rect);
+}
+
+RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(_transform); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->_parent)
+        if (!o->_activeSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    bool was = activeInHierarchy();
+    _activeSelf = active;
+    ActivationChanged(was);
+}
+
+void GameObject::ActivationChanged(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive || World::Current().loading()) return;
+    World& world = World::Current();
+    // Enable top-down, disable bottom-up, as hierarchies expect.
+    if (now) {
+        for (size_t i = 0; i < _components.size(); ++i) world.AwakeAndEnable(_components[i].get());
+        for (size_t i = 0; i < _children.size(); ++i)
+            if (_children[i]->_activeSelf) _children[i]->ActivationChanged(false);
+    } else {
+        for (size_t i = 0; i < _children.size(); ++i)
+            if (_children[i]->_activeSelf) _children[i]->ActivationChanged(true);
+        for (size_t i = 0; i < _components.size(); ++i) world.DisableComponent(_components[i].get());
+    }
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == _parent || parent == this) return;
+    for (GameObject* p = parent; p; p = p->_parent)
+        if (p == this) return;  // would make a cycle
+    bool was = activeInHierarchy();
+    World::Current().DetachFromParent(this);
+    _parent = parent;
+    if (parent)
+        parent->_children.push_back(this);
+    else
+        World::Current()._roots.push_back(this);
+    ActivationChanged(was);
+}
+
+int GameObject::GetSiblingIndex() const {
+    const auto& list = _parent ? _parent->_children : World::Current().roots();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto& list = _parent ? _parent->_children : World::Current()._roots;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+Component* GameObject::GetComponentByName(const std::string& typeName) const {
+    for (auto& c : _components)
+        if (c->TypeName() == typeName) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component) {
+    component->_gameObject = this;
+    Component& ref = *component;
+    _components.push_back(std::move(component));
+    World& world = World::Current();
+    world.Register(&ref);
+    if (activeInHierarchy() && !world.loading()) world.AwakeAndEnable(&ref);
+    return ref;
+}
+
+namespace {
+GameObject* FindByName(const std::vector<GameObject*>& list, const std::string& name) {
+    for (GameObject* o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (o->name() == name) return o;
+        if (GameObject* found = FindByName(o->children(), name)) return found;
+    }
+    return nullptr;
+}
+void CollectTagged(const std::vector<GameObject*>& list, const std::string& tag, std::vector<GameObject*>& out) {
+    for (GameObject* o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (o->CompareTag(tag)) out.push_back(o);
+        CollectTagged(o->children(), tag, out);
+    }
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& nameOrPath) {
+    auto slash = nameOrPath.find('/');
+    if (slash == std::string::npos) return FindByName(World::Current().roots(), nameOrPath);
+    std::string rootName = nameOrPath.substr(0, slash);
+    for (GameObject* root : World::Current().roots()) {
+        if (root->name() != rootName) continue;
+        Transform* t = root->transform().Find(nameOrPath.substr(slash + 1));
+        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    CollectTagged(World::Current().roots(), tag, out);
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,95 @@
+// A scene object: name, tag, layer, activation, parent and ordered children, and the components it owns.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace Engine {
+
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    // Creates an object in the current world; `rect` gives it a RectTransform (interface objects).
+    static GameObject& Create(const std::string& name, GameObject* parent = nullptr, bool rect = false);
+    // An active object by name anywhere, or by path from a root ("City/Cameras/LineCamera").
+    static GameObject* Find(const std::string& nameOrPath);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    Transform& transform() const { return *_transform; }
+    RectTransform* rectTransform() const;
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return _tag == tag; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    GameObject* parent() const { return _parent; }
+    const std::vector<GameObject*>& children() const { return _children; }
+    void SetParent(GameObject* parent);
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+
+    bool survivesSceneLoad() const { return _survivesSceneLoad; }
+    void DontDestroyOnLoad() { _survivesSceneLoad = true; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : _children)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    Component* GetComponentByName(const std::string& typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    // Takes ownership of a component made elsewhere (scene loader, registry) and runs its creation hooks.
+    Component& Attach(std::unique_ptr<Component> component);
+
+private:
+    friend class World;
+    GameObject(std::string name, bool rect);
+    void ActivationChanged(bool wasActive);
+
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _survivesSceneLoad = false;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Transform* _transform = nullptr;
+};
+
+}  // namespace Engine

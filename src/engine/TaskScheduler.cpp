@@ -1,0 +1,159 @@
+// Task phases: each resumes the tasks whose wait is over; tasks whose host died are ended first.
+#include "engine/TaskScheduler.h"
+
+#include <chrono>
+#include <exception>
+
+#include "engine/Component.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+
+namespace Engine {
+
+TaskScheduler::~TaskScheduler() { StopAll(); }
+
+TaskHandle TaskScheduler::Start(Task task, Component* host) {
+    Task::Handle h = task.Release();
+    if (!h) return {};
+    h.promise().host = host;
+    TaskHandle handle(h.promise().state);
+    auto entry = std::make_unique<Entry>();
+    entry->handle = h;
+    entry->host = Ref<Component>(host);
+    entry->hostPtr = host;
+    Entry& ref = *entry;
+    _entries.push_back(std::move(entry));
+    Resume(ref);
+    return handle;
+}
+
+void TaskScheduler::Resume(Entry& entry) {
+    if (!entry.handle) return;
+    auto& promise = entry.handle.promise();
+    promise.wait = WaitKind::None;
+    promise.until = nullptr;
+    entry.running = true;
+    entry.handle.resume();
+    entry.running = false;
+    if (entry.handle.done()) {
+        if (promise.error) {
+            try {
+                std::rethrow_exception(promise.error);
+            } catch (const std::exception& e) {
+                Debug::LogException(std::string("Task failed: ") + e.what());
+            } catch (...) {
+                Debug::LogException("Task failed with an unknown error");
+            }
+        }
+        Finish(entry, false);
+    } else if (entry.stopRequested) {
+        Finish(entry, true);
+    }
+}
+
+void TaskScheduler::Finish(Entry& entry, bool cancelled) {
+    if (!entry.handle) return;
+    auto state = entry.handle.promise().state;
+    entry.handle.destroy();
+    entry.handle = nullptr;
+    state->cancelled = cancelled;
+    state->done = true;
+}
+
+void TaskScheduler::StopAll(const Component* host) {
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        Entry& e = *_entries[i];
+        if (!e.handle || e.hostPtr != host) continue;
+        if (e.running)
+            e.stopRequested = true;  // ended as soon as it suspends
+        else
+            Finish(e, true);
+    }
+}
+
+void TaskScheduler::StopAll() {
+    for (auto& e : _entries)
+        if (e->handle && !e->running) Finish(*e, true);
+    Compact();
+}
+
+bool TaskScheduler::Ready(const Entry& entry, WaitKind phase) const {
+    const auto& p = entry.handle.promise();
+    switch (p.wait) {
+        case WaitKind::NextFrame:
+            return phase == WaitKind::NextFrame && Time::frameCount() > p.waitFrame;
+        case WaitKind::Seconds:
+            return phase == WaitKind::NextFrame && Time::time() >= p.waitTime;
+        case WaitKind::Until:
+            return phase == WaitKind::NextFrame && p.until && p.until();
+        case WaitKind::EndOfFrame:
+            return phase == WaitKind::EndOfFrame;
+        case WaitKind::FixedStep:
+            return phase == WaitKind::FixedStep;
+        case WaitKind::None:
+            return phase == WaitKind::NextFrame;
+    }
+    return false;
+}
+
+bool TaskScheduler::RunPass(WaitKind phase, bool untilOnly) {
+    bool progressed = false;
+    // Tasks started during the pass run their first step in Start; they are not resumed again here.
+    size_t count = _entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = *_entries[i];
+        if (!e.handle || e.running) continue;
+        if (!e.host) {
+            Finish(e, true);
+            continue;
+        }
+        if (untilOnly && e.handle.promise().wait != WaitKind::Until) continue;
+        if (!Ready(e, phase)) continue;
+        Resume(e);
+        progressed = true;
+    }
+    return progressed;
+}
+
+void TaskScheduler::RunFixedStep() {
+    RunPass(WaitKind::FixedStep, false);
+    Compact();
+}
+
+void TaskScheduler::RunTaskPhase(double budget) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    RunPass(WaitKind::NextFrame, false);
+    // A task that finished may release others waiting on it, and a finished web request releases its
+    // waiter: keep resuming them within the budget instead of leaving them for the next frame.
+    for (;;) {
+        uint64_t generation = ExternalWake::Generation();
+        if (RunPass(WaitKind::NextFrame, true)) continue;
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (ExternalWake::Pending() == 0 || elapsed >= budget) break;
+        bool anyUntil = false;
+        for (auto& e : _entries)
+            if (e->handle && e->handle.promise().wait == WaitKind::Until) anyUntil = true;
+        if (!anyUntil) break;
+        ExternalWake::WaitFor(budget - elapsed, generation);
+    }
+    Compact();
+}
+
+void TaskScheduler::RunEndOfFrame() {
+    RunPass(WaitKind::EndOfFrame, false);
+    Compact();
+}
+
+size_t TaskScheduler::Count() const {
+    size_t n = 0;
+    for (auto& e : _entries)
+        if (e->handle) ++n;
+    return n;
+}
+
+void TaskScheduler::Compact() {
+    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->handle && !e->running; });
+}
+
+}  // namespace Engine

@@ -1,6 +1,10 @@
-# vantra_library(NAME DEPS...): one static library from every .cpp below the calling folder.
+# vantra_library(NAME DEPS...): one static library from every .cpp below the calling folder, leaving out
+# the subfolders listed in VANTRA_OWN_LIBRARY_DIRS (they are libraries of their own, higher up).
 function(vantra_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir ${VANTRA_OWN_LIBRARY_DIRS})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)  # a subsystem not yet written still links
     add_library(vantra_${name} INTERFACE)
     target_include_directories(vantra_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -15,7 +19,7 @@ endfunction()
 # vantra_test_suite(NAME LIBS...): one gtest program from every .cpp below tests/<NAME>,
 # each test registered with ctest so they run in parallel.
 function(vantra_test_suite name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -1,0 +1,16 @@
+// The subcommands of the vantra executable. Each Add*Command creates its subcommand on `cli`; when the
+// user picks it, CLI11 runs its callback, which stores in `selected` the action that main() then runs.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+
+namespace App {
+
+using Action = std::function<int()>;
+
+void AddRunCommand(CLI::App& cli, Action& selected);
+void AddServeCommand(CLI::App& cli, Action& selected);
+void AddGameServerCommand(CLI::App& cli, Action& selected);
+
+}  // namespace App

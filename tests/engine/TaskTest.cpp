@@ -1,0 +1,183 @@
+// Resumable tasks: every awaitable, nesting, and tasks ending with their host.
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+using namespace Engine;
+
+namespace {
+struct Host : Component {
+    std::string TypeName() const override { return "Host"; }
+};
+
+struct Trace {
+    std::vector<std::string> events;
+    void Add(const std::string& e) { events.push_back(e + "@" + std::to_string(Time::frameCount())); }
+};
+
+struct PhaseProbe : Component {
+    Trace* trace;
+    explicit PhaseProbe(Trace* t) : trace(t) {}
+    std::string TypeName() const override { return "PhaseProbe"; }
+    void FixedUpdate() override { trace->Add("fixed"); }
+    void LateUpdate() override { trace->Add("late"); }
+};
+}  // namespace
+
+TEST(Tasks, RunAtOnceUntilTheFirstWaitAndAFrameWaitAlwaysWaitsAFrame) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    Trace trace;
+    auto task = [&]() -> Task {
+        trace.Add("start");
+        co_await NextFrame{};
+        trace.Add("second");
+        co_await NextFrame{};
+        trace.Add("third");
+    };
+    TaskHandle h = host.StartCoroutine(task());
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"start@0"}));
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_FALSE(h.WasCancelled());
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"start@0", "second@1", "third@2"}));
+}
+
+TEST(Tasks, WaitForSecondsCountsGameTime) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool done = false;
+    auto wait = [&]() -> Task {
+        co_await WaitForSeconds{0.1};
+        done = true;
+    };
+    host.StartCoroutine(wait());
+    int frames = 0;
+    while (!done && frames < 100) {
+        world.Step(0.03);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 4);  // 0.03, 0.06, 0.09 are short of 0.1; 0.12 is past it
+}
+
+TEST(Tasks, EndOfFrameAndFixedStepWaitsResumeInTheirPhases) {
+    World world;
+    Trace trace;
+    auto& go = GameObject::Create("H");
+    auto& host = go.AddComponent<Host>();
+    go.AddComponent<PhaseProbe>(&trace);
+    world.Step(0.001);
+    trace.events.clear();
+    auto task = [&]() -> Task {
+        co_await WaitForEndOfFrame{};
+        trace.Add("endOfFrame");
+        co_await WaitForFixedUpdate{};
+        trace.Add("afterFixed");
+    };
+    host.StartCoroutine(task());
+    world.Step(0.001);  // frame 2: no fixed step
+    world.Step(0.02);   // frame 3: one fixed step
+    EXPECT_EQ(trace.events,
+              (std::vector<std::string>{"late@2", "endOfFrame@2", "fixed@3", "afterFixed@3", "late@3"}));
+}
+
+TEST(Tasks, AwaitingAnotherTaskResumesInTheFrameItEnds) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    Trace trace;
+    auto child = [&]() -> Task {
+        trace.Add("child");
+        co_await NextFrame{};
+        trace.Add("childEnd");
+    };
+    auto parent = [&]() -> Task {
+        co_await child();
+        trace.Add("parent");
+        TaskHandle other = host.StartCoroutine(child());
+        co_await other;
+        trace.Add("parentEnd");
+    };
+    host.StartCoroutine(parent());
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"child@0", "childEnd@1", "parent@1", "child@1",
+                                                      "childEnd@2", "parentEnd@2"}));
+}
+
+TEST(Tasks, WaitUntilResumesWhenThePredicateHolds) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool flag = false, done = false;
+    auto task = [&]() -> Task {
+        co_await WaitUntil{[&] { return flag; }};
+        done = true;
+    };
+    host.StartCoroutine(task());
+    world.Step(0.016);
+    EXPECT_FALSE(done);
+    flag = true;
+    world.Step(0.016);
+    EXPECT_TRUE(done);
+}
+
+TEST(Tasks, ATaskEndsWithItsHostAndItsLocalsAreReleased) {
+    World world;
+    auto& go = GameObject::Create("H");
+    auto& host = go.AddComponent<Host>();
+    auto token = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = token;
+    bool resumed = false;
+    TaskHandle h = host.StartCoroutine([](std::shared_ptr<int> held, bool* r) -> Task {
+        co_await WaitForSeconds{100};
+        *r = true;
+        (void)held;
+    }(std::move(token), &resumed));
+    EXPECT_FALSE(watch.expired());
+    Object::Destroy(&go);
+    world.Step(0.016);
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_TRUE(h.WasCancelled());
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(world.Tasks().Count(), 0u);
+}
+
+TEST(Tasks, ATaskThatDestroysItsOwnHostEndsWhenItSuspends) {
+    World world;
+    auto& go = GameObject::Create("H");
+    auto& host = go.AddComponent<Host>();
+    int steps = 0;
+    auto task = [&]() -> Task {
+        ++steps;
+        Object::DestroyImmediate(&go);
+        co_await NextFrame{};
+        ++steps;
+    };
+    host.StartCoroutine(task());
+    world.Step(0.016);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(world.Tasks().Count(), 0u);
+}
+
+TEST(Tasks, AnExceptionEndsOnlyThatTask) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool other = false;
+    TaskHandle bad = host.StartCoroutine([]() -> Task {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    }());
+    auto good = [&]() -> Task {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        other = true;
+    };
+    host.StartCoroutine(good());
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_TRUE(bad.IsDone());
+    EXPECT_TRUE(other);
+}

@@ -1,0 +1,22 @@
+// The host's frame loop: steps the world, paced to a frame rate, until a frame or time limit or a quit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace Engine {
+
+class World;
+
+struct FrameLoopOptions {
+    int64_t maxFrames = 0;   // 0: no limit
+    double maxSeconds = 0;   // game seconds; 0: no limit
+    double fps = 60;         // > 0: paced to real time; 0: unthrottled, each frame counts 1/60 s of game time
+    // Runs before each frame with the game time the frame will start from (the host feeds events here).
+    std::function<void(double gameTime)> beforeFrame;
+};
+
+// Returns the quit code asked for by Application::Quit, or 0 when a limit ended the loop.
+int RunFrameLoop(World& world, const FrameLoopOptions& options);
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+// Field reading and value rules of the interface primitives.
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/SceneLoadContext.h"
+
+namespace Engine::UI {
+
+void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) { ctx.Read(f, "sortingOrder", sortingOrder); }
+
+void CanvasScaler::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "referenceResolution", referenceResolution);
+    ctx.Read(f, "matchWidthOrHeight", matchWidthOrHeight);
+}
+
+void Graphic::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "color", color);
+    ctx.Read(f, "raycastTarget", raycastTarget);
+}
+
+void Text::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    Graphic::Deserialize(f, ctx);
+    ctx.Read(f, "text", text);
+    ctx.Read(f, "fontSize", fontSize);
+}
+
+void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    Graphic::Deserialize(f, ctx);
+    ctx.Read(f, "sprite", sprite);
+    ctx.Read(f, "fillAmount", fillAmount);
+}
+
+void Slider::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "minValue", minValue);
+    ctx.Read(f, "maxValue", maxValue);
+    float v = _value;
+    if (ctx.Read(f, "value", v)) SetValue(v);
+}
+
+void Slider::SetValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (v == _value) return;
+    _value = v;
+    auto listeners = onValueChanged;  // a listener may add or remove listeners
+    for (auto& listener : listeners) listener(v);
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0 : (_value - minValue) / (maxValue - minValue);
+}
+
+void RegisterWidgetComponents() {
+    ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
+    ComponentRegistry::Register<Text>("Text");
+    ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<Slider>("Slider");
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,72 @@
+// Interface primitives the shell's screens use: canvas, canvas scaler, text, image, slider. State only; a
+// renderer draws it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace Engine::UI {
+
+class Canvas : public Component {
+public:
+    std::string TypeName() const override { return "Canvas"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    int sortingOrder = 0;
+};
+
+class CanvasScaler : public Component {
+public:
+    std::string TypeName() const override { return "CanvasScaler"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    Vector2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0;
+};
+
+class Graphic : public Component {
+public:
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    Color color;
+    bool raycastTarget = true;
+};
+
+class Text : public Graphic {
+public:
+    std::string TypeName() const override { return "Text"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    std::string text;
+    int fontSize = 14;
+};
+
+class Image : public Graphic {
+public:
+    std::string TypeName() const override { return "Image"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    std::string sprite;  // asset name of the picture shown
+    float fillAmount = 1;
+};
+
+class Slider : public Component {
+public:
+    std::string TypeName() const override { return "Slider"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+
+    float minValue = 0;
+    float maxValue = 1;
+    float value() const { return _value; }
+    // Clamps to [minValue, maxValue] and tells the listeners when the value changed.
+    void SetValue(float v);
+    float normalizedValue() const;
+    std::vector<std::function<void(float)>> onValueChanged;
+
+private:
+    float _value = 0;
+};
+
+// Registers the primitives with the component registry so scene files can name them.
+void RegisterWidgetComponents();
+
+}  // namespace Engine::UI

@@ -21,9 +21,12 @@ add_library(vantra_cjson INTERFACE)
 target_link_libraries(vantra_cjson INTERFACE ${LUA_CJSON_LIB})
 target_include_directories(vantra_cjson INTERFACE /usr/include/lua5.1)
 
-# Standalone Asio and cpp-httplib are header-only.
+# Standalone Asio is header-only.
 add_library(vantra_asio INTERFACE)
 target_compile_definitions(vantra_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(vantra_asio INTERFACE Threads::Threads)
+# Debian builds cpp-httplib as a shared library; its pkg-config flags carry the feature macros the
+# library was built with, which the header's class layouts depend on.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(vantra_httplib INTERFACE)
-target_link_libraries(vantra_httplib INTERFACE Threads::Threads)
+target_link_libraries(vantra_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

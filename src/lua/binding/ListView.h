@@ -1,0 +1,48 @@
+// Lists and arrays as script views: 0-based list[i], Count (arrays also Length), #list, ToTable().
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "lua/binding/Binding.h"
+
+namespace Lua {
+
+// What a view reads; the view keeps it alive.
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    virtual size_t Count() const = 0;
+    virtual void PushItem(lua_State* L, size_t index) const = 0;
+};
+
+void PushView(lua_State* L, std::shared_ptr<const ListSource> source, bool isArray);
+
+template <class T>
+class VectorSource : public ListSource {
+public:
+    explicit VectorSource(std::shared_ptr<const std::vector<T>> items) : _items(std::move(items)) {}
+    size_t Count() const override { return _items->size(); }
+    void PushItem(lua_State* L, size_t index) const override { Lua::Push(L, (*_items)[index]); }
+
+private:
+    std::shared_ptr<const std::vector<T>> _items;
+};
+
+// A view of a copy of `items` (a list; isArray adds Length).
+template <class T>
+void PushList(lua_State* L, std::vector<T> items, bool isArray = false) {
+    auto shared = std::make_shared<const std::vector<T>>(std::move(items));
+    PushView(L, std::make_shared<VectorSource<T>>(std::move(shared)), isArray);
+}
+template <class T>
+void PushArray(lua_State* L, std::vector<T> items) {
+    PushList(L, std::move(items), true);
+}
+// A live view of a vector that the caller keeps and may change.
+template <class T>
+void PushListOf(lua_State* L, std::shared_ptr<const std::vector<T>> items, bool isArray = false) {
+    PushView(L, std::make_shared<VectorSource<T>>(std::move(items)), isArray);
+}
+
+}  // namespace Lua

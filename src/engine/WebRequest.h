@@ -1,0 +1,84 @@
+// The engine's web request: one GET of an http(s):// or file:// URL or a plain path, into memory or a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/Task.h"
+#include "engine/WebRequestState.h"
+
+namespace Engine {
+
+// Transfers run on the web request's worker thread; the request object is used on one thread (the main
+// thread). Outcome accessors read as empty until isDone(). Destroying an unfinished request abandons it:
+// the transfer is stopped and its outcome dropped.
+class WebRequest {
+public:
+    static constexpr double DefaultTimeout = 30;
+
+    // GET whose body is kept in memory (text(), bytes()).
+    static WebRequest Get(std::string url);
+    // GET whose body goes to `destinationPath`. Only a successful transfer replaces the file there, in one
+    // rename of a temporary file beside it; missing parent folders are created.
+    static WebRequest GetToFile(std::string url, std::string destinationPath);
+
+    WebRequest(WebRequest&& other) noexcept = default;
+    WebRequest& operator=(WebRequest&& other) noexcept;
+    ~WebRequest();
+
+    // Seconds that connecting, or any stretch without a received byte, may take before the request fails
+    // with a network error (the stretch is counted in whole seconds, rounded up); 0: wait for ever.
+    // Only before sending.
+    void SetTimeout(double seconds);
+    double timeout() const { return _timeout; }
+
+    class Awaiter;
+    // Starts the transfer (once; later calls only return the awaiter). `co_await request.Send()` inside a
+    // task resumes it in the task phase of the frame in which the transfer ends.
+    Awaiter Send();
+    // Starts the transfer if needed and blocks the calling thread until it is done.
+    void SendAndWait();
+
+    const std::string& url() const { return _url; }
+    const std::string& destinationPath() const { return _destination; }
+    bool isDone() const;
+    WebRequestResult result() const;
+    // The server answered with a status of 400 or above (http and https only).
+    bool isHttpError() const { return result() == WebRequestResult::ProtocolError; }
+    // No complete answer: no connection, name look-up, TLS or time-out failure, a local file that cannot be
+    // read, or a destination file that cannot be written.
+    bool isNetworkError() const { return result() == WebRequestResult::ConnectionError; }
+    // The HTTP status of the last response (0 for file transfers and when none arrived).
+    long responseCode() const;
+    // Empty on success; otherwise what went wrong (the status line for HTTP errors).
+    const std::string& error() const;
+    // The body of an in-memory request (also of an HTTP error); empty for file requests.
+    const std::string& text() const;
+    std::span<const uint8_t> bytes() const;
+
+    class Awaiter {
+    public:
+        explicit Awaiter(std::shared_ptr<WebRequestState> state) : _state(std::move(state)) {}
+        bool await_ready() const { return _state->done.load(std::memory_order_acquire); }
+        void await_suspend(Task::Handle h) const;
+        void await_resume() const {}
+
+    private:
+        std::shared_ptr<WebRequestState> _state;
+    };
+
+private:
+    WebRequest(std::string url, std::string destination);
+    void Start(bool announced);
+    const WebRequestState* Finished() const;
+    void Abandon();
+
+    std::string _url;
+    std::string _destination;
+    double _timeout = DefaultTimeout;
+    std::shared_ptr<WebRequestState> _state;  // set once sent; the worker holds it too
+};
+
+}  // namespace Engine

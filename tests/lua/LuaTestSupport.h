@@ -1,0 +1,98 @@
+// Helpers for the Lua bridge tests: engine log capture, a started and bound state, script evaluation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Debug.h"
+#include "engine/MainThread.h"
+#include "lua/binding/LuaState.h"
+#include "lua/binding/Registrars.h"
+
+namespace LuaTest {
+
+struct LogLine {
+    std::string message;
+    std::string stackTrace;
+    Engine::LogType type;
+};
+
+// Records every engine log line while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        Engine::MainThread::Claim();
+        Engine::Debug::SetLogCallback([this](const std::string& m, const std::string& t, Engine::LogType type) {
+            lines.push_back({m, t, type});
+        });
+    }
+    ~LogCapture() { Engine::Debug::ClearLogCallback(); }
+    int Count(const std::string& message) const {
+        int n = 0;
+        for (auto& l : lines)
+            if (l.message == message) ++n;
+        return n;
+    }
+    bool Contains(const std::string& part) const {
+        for (auto& l : lines)
+            if (l.message.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<LogLine> lines;
+};
+
+// A started state with every class bound.
+inline std::shared_ptr<Lua::LuaState> BoundState() {
+    auto state = std::make_shared<Lua::LuaState>();
+    state->Start();
+    Lua::Bindings::BindAll(state->L());
+    return state;
+}
+
+// Runs `code` as a chunk and returns its first result as text ("nil" when none); a Lua error throws.
+inline std::string Eval(Lua::LuaState& state, const std::string& code) {
+    lua_State* L = state.L();
+    state.DoString("__result = (function() " + code + " end)()");
+    lua_getglobal(L, "tostring");
+    lua_getglobal(L, "__result");
+    lua_call(L, 1, 1);
+    std::string out = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return out;
+}
+
+// The Lua error message of `code`, or "" when it runs without one.
+inline std::string ErrorOf(Lua::LuaState& state, const std::string& code) {
+    try {
+        state.DoString(code);
+    } catch (const Lua::LuaException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A fresh folder below the system temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        auto base = std::filesystem::temp_directory_path() / "vantra-lua-test";
+        std::filesystem::create_directories(base);
+        std::string pattern = (base / "XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    void Write(const std::string& relative, const std::string& text) const {
+        auto file = path / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::filesystem::path path;
+};
+
+}  // namespace LuaTest

@@ -1,16 +1,17 @@
 // Init (libraries, per-frame driver, "Init.lua", the globals) and the call methods of the bridge.
 #include "lua/LuaCaller.h"
 
+// lua-cjson's header is C without linkage markers, and declares only the strict module's opener.
+extern "C" {
 #include <lua-cjson.h>
+int luaopen_cjson_safe(lua_State* L);
+}
 
 #include <stdexcept>
 
 #include "engine/GameObject.h"
 #include "lua/pb/PbModule.h"
 #include "shell/Provider.h"
-
-// lua-cjson's header declares only the strict module's opener.
-extern "C" int luaopen_cjson_safe(lua_State* L);
 
 const LuaCaller::Binding LuaCaller::kBindings[37] = {
     // frame and application

@@ -212,6 +212,11 @@ void WebTransferWorker::Complete(Transfer& t, CURLcode code) {
         t.file = nullptr;
     }
     s.responseCode = status;
+    // A request dropped while its answer arrived must not put a file where nobody expects one any more.
+    if (code == CURLE_OK && s.abandoned.load()) {
+        code = CURLE_ABORTED_BY_CALLBACK;
+        t.writeError = "the request was abandoned";
+    }
     if (code != CURLE_OK) {
         s.result = WebRequestResult::ConnectionError;
         if (!t.writeError.empty())

@@ -33,8 +33,10 @@ bool ContentServer::Start(const std::string& host, int port) {
         _error = "cannot serve the folder " + _root;
         return false;
     }
-    // Clients fetch many files in a row; let them keep one connection for all of them.
+    // Clients fetch many files in a row; let them keep one connection for all of them. An idle connection
+    // is closed after a short while, since Stop waits for every open connection to end.
     server->set_keep_alive_max_count(1000);
+    server->set_keep_alive_timeout(2);
     server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         if (!_logger) return;
         _logger(ContentRequestRecord{req.remote_addr, req.remote_port, req.method, req.path, res.status,

@@ -192,6 +192,15 @@ TEST_F(Binding, EngineObjectsKeepIdentityAndEqualityAndADestroyedOneArrivesAsNil
     EXPECT_NE(ErrorOf(*state, "return held.name").find("destroyed Engine.GameObject"), std::string::npos);
 }
 
+TEST_F(Binding, StaticsOfTheBaseClassAreReachedThroughTheDerivedOneButNotItsNew) {
+    Engine::GameObject::Create("Doomed");
+    Eval(*state, "Engine.GameObject.DestroyImmediate(Engine.GameObject.Find('Doomed'))");
+    EXPECT_EQ(Engine::GameObject::Find("Doomed"), nullptr);
+    Lua::ClassBuilder(state->L(), "Test.SubGadget", "Test.Gadget");
+    EXPECT_EQ(Eval(*state, "return type(Test.SubGadget.Numbers) .. ' ' .. type(Test.SubGadget.New)"),
+              "function nil");
+}
+
 TEST_F(Binding, TwoDestroyedObjectsAreEqualAndDifferentLiveOnesAreNot) {
     auto& a = Engine::GameObject::Create("A");
     auto& b = Engine::GameObject::Create("B");

@@ -332,6 +332,16 @@ ClassBuilder::ClassBuilder(lua_State* L, const char* path, const char* basePath)
     lua_setfield(L, -2, "__name");
     lua_setmetatable(L, -2);
     _info->classRef = NewRef(L);
+    if (_info->base) {
+        // Statics are inherited too (Engine.GameObject.Destroy), except the base's constructor.
+        CopyTable(L, _info->base->classRef, _info->classRef);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _info->classRef);
+        lua_pushnil(L);
+        RawSetField(L, -2, "New");
+        lua_pop(L, 1);
+        CopyTable(L, _info->base->staticGettersRef, _info->staticGettersRef);
+        CopyTable(L, _info->base->staticSettersRef, _info->staticSettersRef);
+    }
 }
 
 void ClassBuilder::BindType(const std::type_info& type, bool engineObject) {

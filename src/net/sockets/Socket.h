@@ -1,0 +1,60 @@
+// Net::Sockets::Socket: one TCP connection, shared by its receive operation, the node and queued events.
+#pragma once
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+
+namespace Net::Sockets {
+
+// The asio object is used only on its network's I/O thread (or before the connection is shared, or after
+// that thread stopped). Other threads reach the connection through the descriptor, guarded so that it is
+// never used after close: a blocking send (the sending thread), shutdown (any thread).
+class Socket : public std::enable_shared_from_this<Socket> {
+public:
+    explicit Socket(asio::io_context& io);
+    ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    // I/O thread.
+    asio::ip::tcp::socket& Native() { return *_socket; }
+    bool HasNative() const { return _socket.has_value(); }
+    // The connection is established: caches the descriptor and the peer's address.
+    void MarkConnected();
+    // The last receive failed: the socket no longer reports itself connected.
+    void MarkBroken() { _connected.store(false); }
+    // Shuts down both directions and closes; failures ignored; idempotent.
+    void Close();
+    // Close and destroy the asio object; the husk stays valid for holders (network teardown).
+    void Release();
+
+    // Any thread.
+    // Sends the whole array, blocking until it is written; false when the connection failed.
+    bool SendAll(const uint8_t* data, size_t size);
+    // Shuts down both directions (wakes a blocked send and the pending receive); failures ignored.
+    void Shutdown();
+    // Closes on the I/O thread after shutting down here.
+    void CloseSoon();
+    bool Connected() const { return _connected.load(); }
+    // "address:port" of the peer, or empty before the connection exists.
+    const std::string& RemoteAddress() const { return _remote; }
+
+private:
+    asio::io_context& _io;
+    std::optional<asio::ip::tcp::socket> _socket;
+    mutable std::shared_mutex _fdLock;
+    int _fd = -1;           // guarded by _fdLock; -1 once closed
+    bool _released = false;  // guarded by _fdLock
+    std::atomic<bool> _connected{false};
+    std::string _remote;
+};
+
+using SocketPtr = std::shared_ptr<Socket>;
+
+}  // namespace Net::Sockets

@@ -1,0 +1,99 @@
+// Starting connects, receives and accepts on asio, finishing at once when the result is already there.
+#include "net/sockets/SocketOperation.h"
+
+#include <asio/error.hpp>
+#include <cerrno>
+#include <sys/socket.h>
+
+namespace Net::Sockets {
+
+namespace {
+bool WouldBlock(const std::error_code& ec) {
+    return ec == asio::error::would_block || ec == asio::error::try_again;
+}
+}  // namespace
+
+void SocketOperation::Complete(std::error_code ec, size_t bytes) {
+    // A remote close is a successful receive of 0 bytes.
+    if (ec == asio::error::eof) ec.clear();
+    SocketError = ec;
+    BytesTransferred = static_cast<int32_t>(bytes);
+}
+
+bool SocketOperation::ConnectAsync(Socket& socket) {
+    LastOperation = SocketAsyncOperation::Connect;
+    BytesTransferred = 0;
+    auto& native = socket.Native();
+    std::error_code ec;
+    native.non_blocking(true, ec);
+    if (ec) {
+        Complete(ec, 0);
+        return false;
+    }
+    if (::connect(native.native_handle(), RemoteEndPoint.data(), static_cast<socklen_t>(RemoteEndPoint.size())) ==
+        0) {
+        Complete({}, 0);
+        return false;
+    }
+    int err = errno;
+    if (err != EINPROGRESS && err != EAGAIN && err != EINTR) {
+        Complete(std::error_code(err, asio::error::get_system_category()), 0);
+        return false;
+    }
+    native.async_wait(asio::socket_base::wait_write, [this, self = shared_from_this(), &native](std::error_code waitError) {
+        if (!waitError) {
+            int soError = 0;
+            socklen_t len = sizeof soError;
+            if (::getsockopt(native.native_handle(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+            if (soError != 0) waitError = std::error_code(soError, asio::error::get_system_category());
+        }
+        Complete(waitError, 0);
+        if (Completed) Completed(*this);
+    });
+    return true;
+}
+
+bool SocketOperation::ReceiveAsync(Socket& socket) {
+    LastOperation = SocketAsyncOperation::Receive;
+    if (!socket.HasNative()) {
+        Complete(asio::error::bad_descriptor, 0);
+        return false;
+    }
+    auto& native = socket.Native();
+    auto buffer = asio::buffer(_buffer + _offset, static_cast<size_t>(_count < 0 ? 0 : _count));
+    if (_immediateReceives < MAX_IMMEDIATE_RECEIVES) {
+        std::error_code ec;
+        native.non_blocking(true, ec);
+        size_t n = ec ? 0 : native.read_some(buffer, ec);
+        if (!WouldBlock(ec)) {
+            ++_immediateReceives;
+            Complete(ec, n);
+            return false;
+        }
+    }
+    _immediateReceives = 0;
+    native.async_read_some(buffer, [this, self = shared_from_this()](std::error_code ec, size_t n) {
+        Complete(ec, n);
+        if (Completed) Completed(*this);
+    });
+    return true;
+}
+
+bool SocketOperation::AcceptAsync(asio::ip::tcp::acceptor& acceptor) {
+    LastOperation = SocketAsyncOperation::Accept;
+    BytesTransferred = 0;
+    std::error_code ec;
+    acceptor.non_blocking(true, ec);
+    if (!ec) acceptor.accept(AcceptSocket->Native(), ec);
+    if (!WouldBlock(ec)) {
+        Complete(ec, 0);
+        return false;
+    }
+    acceptor.async_accept(AcceptSocket->Native(), [this, self = shared_from_this()](std::error_code acceptError) {
+        Complete(acceptError, 0);
+        if (Completed) Completed(*this);
+    });
+    return true;
+}
+
+}  // namespace Net::Sockets

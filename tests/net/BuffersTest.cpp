@@ -1,0 +1,152 @@
+// Block lending, the receive accumulator and message bodies.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "net/BufferManager.h"
+#include "net/DynamicBufferManager.h"
+#include "net/Errors.h"
+#include "net/RawMessage.h"
+#include "net/https/HttpAsyncEventArgs.h"
+#include "net/sockets/SocketOperation.h"
+
+using Net::BufferManager;
+using Net::Bytes;
+using Net::DynamicBufferManager;
+using Net::Sockets::SocketOperation;
+
+TEST(BufferManager, LendsEachBlockOnceThenRefusesLeavingNoBuffer) {
+    BufferManager manager(16384, 8192);
+    manager.InitBuffer();
+    SocketOperation a, b, c;
+    ASSERT_TRUE(manager.SetBuffer(a));
+    ASSERT_TRUE(manager.SetBuffer(b));
+    EXPECT_EQ(a.Offset(), 0);
+    EXPECT_EQ(b.Offset(), 8192);
+    EXPECT_EQ(a.Count(), 8192);
+    EXPECT_EQ(a.Buffer(), b.Buffer());  // one region
+    EXPECT_FALSE(manager.SetBuffer(c));
+    EXPECT_EQ(c.Buffer(), nullptr);
+    EXPECT_EQ(c.Count(), 0);
+}
+
+TEST(BufferManager, AReturnedBlockIsLentBeforeAnyUntouchedOne) {
+    BufferManager manager(3 * 100, 100);
+    manager.InitBuffer();
+    SocketOperation a, b;
+    manager.SetBuffer(a);
+    manager.FreeBuffer(a);
+    EXPECT_EQ(a.Buffer(), nullptr);
+    EXPECT_EQ(a.Offset(), 0);
+    ASSERT_TRUE(manager.SetBuffer(b));
+    EXPECT_EQ(b.Offset(), 0);
+}
+
+TEST(BufferManager, LendsToHttpRecordsTheSameWay) {
+    BufferManager manager(20480, 10240);
+    manager.InitBuffer();
+    Net::HttpAsyncEventArgs a, b, c;
+    ASSERT_TRUE(manager.SetBuffer(a));
+    ASSERT_TRUE(manager.SetBuffer(b));
+    EXPECT_EQ(b.Offset, 10240);
+    EXPECT_EQ(b.Count, 10240);
+    EXPECT_FALSE(manager.SetBuffer(c));
+    manager.FreeBuffer(b);
+    EXPECT_EQ(b.Buffer, nullptr);
+    EXPECT_EQ(b.Count, 0);
+    ASSERT_TRUE(manager.SetBuffer(c));
+    EXPECT_EQ(c.Offset, 10240);
+}
+
+TEST(HttpAsyncEventArgs, ResettingKeepsTheBlockButNeedsOne) {
+    Net::HttpAsyncEventArgs args;
+    try {
+        args.SetBuffer(0, 10);
+        FAIL() << "a record without a buffer was reset";
+    } catch (const Net::NullReferenceError& e) {
+        EXPECT_STREQ(e.what(), "HttpAsyncEventArgs's buffer cannot be null.");
+    }
+    uint8_t block[64];
+    args.SetBuffer(block, 0, 64);
+    args.BytesTransferred = 12;
+    args.LastOperation = Net::HttpAsyncOperation::Receive;
+    args.IsRefreshCookie = true;
+    args.SetBuffer(32, 32);
+    EXPECT_EQ(args.Buffer, block);
+    EXPECT_EQ(args.Offset, 32);
+    EXPECT_EQ(args.BytesTransferred, 0);
+    EXPECT_EQ(args.LastOperation, Net::HttpAsyncOperation::None);
+    EXPECT_FALSE(args.IsRefreshCookie);
+}
+
+TEST(DynamicBufferManager, GrowsToExactlyWhatIsNeeded) {
+    DynamicBufferManager acc(10);
+    Bytes eight{1, 2, 3, 4, 5, 6, 7, 8}, five{9, 10, 11, 12, 13};
+    acc.Copy(&eight);
+    EXPECT_EQ(acc.Capacity(), 10);
+    EXPECT_EQ(acc.GetReserveBytes(), 2);
+    acc.Copy(&five);
+    EXPECT_EQ(acc.Capacity(), 13);
+    ASSERT_EQ(acc.DataBytes(), 13);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(acc.Buffer()[i], i + 1);
+}
+
+TEST(DynamicBufferManager, CopiesOnlyTheAskedSlice) {
+    DynamicBufferManager acc(4);
+    Bytes src{9, 8, 7, 6, 5};
+    acc.Copy(&src, 1, 3);
+    ASSERT_EQ(acc.DataBytes(), 3);
+    EXPECT_EQ(Bytes(acc.Buffer(), acc.Buffer() + 3), (Bytes{8, 7, 6}));
+    EXPECT_THROW(acc.Copy(&src, 3, 3), Net::ArgumentError);
+}
+
+struct ClearCase {
+    int32_t count;
+    Bytes left;
+};
+
+class DynamicBufferClear : public testing::TestWithParam<ClearCase> {};
+
+TEST_P(DynamicBufferClear, DiscardsFromTheFrontAndKeepsCapacity) {
+    DynamicBufferManager acc(8);
+    Bytes data{1, 2, 3, 4, 5};
+    acc.Copy(&data);
+    acc.Clear(GetParam().count);
+    EXPECT_EQ(acc.DataBytes(), static_cast<int32_t>(GetParam().left.size()));
+    EXPECT_EQ(Bytes(acc.Buffer(), acc.Buffer() + acc.DataBytes()), GetParam().left);
+    EXPECT_EQ(acc.Capacity(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DynamicBufferClear,
+                         testing::Values(ClearCase{3, {4, 5}}, ClearCase{0, {1, 2, 3, 4, 5}}, ClearCase{5, {}},
+                                         ClearCase{7, {}}, ClearCase{std::numeric_limits<int32_t>::max(), {}}));
+
+TEST(DynamicBufferManager, RefusesANullSource) {
+    DynamicBufferManager acc(4);
+    try {
+        acc.Copy(nullptr);
+        FAIL();
+    } catch (const Net::ArgumentNullError& e) {
+        EXPECT_STREQ(e.what(), "src cannot be null.");
+    }
+    EXPECT_EQ(acc.DataBytes(), 0);
+}
+
+TEST(DynamicBufferManager, ReservesItsCapacityWithoutAllocatingUntilBytesArrive) {
+    DynamicBufferManager acc(5242880);
+    EXPECT_EQ(acc.Buffer(), nullptr);
+    EXPECT_EQ(acc.Capacity(), 5242880);
+    Bytes one{42};
+    acc.Copy(&one);
+    ASSERT_NE(acc.Buffer(), nullptr);
+    EXPECT_EQ(acc.Capacity(), 5242880);  // allocated at the asked capacity, not grown
+    acc.Clear(1);
+    EXPECT_NE(acc.Buffer(), nullptr);  // emptying keeps the storage
+}
+
+TEST(RawMessage, ASliceOwnsItsCopy) {
+    Bytes source{1, 2, 3, 4, 5};
+    Net::RawMessage message(source.data(), 1, 3);
+    source[1] = 99;
+    EXPECT_EQ(message.Data, (Bytes{2, 3, 4}));
+}

@@ -1,0 +1,344 @@
+// The TCP engine against real sockets on 127.0.0.1: connects, the receive loop, closes and the sending thread.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <dirent.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "Support.h"
+#include "net/Errors.h"
+#include "net/sockets/AsyncUserToken.h"
+#include "net/sockets/GameClient.h"
+#include "net/sockets/MessageProcessor.h"
+#include "net/sockets/Network.h"
+
+using namespace Net::Sockets;
+using namespace NetTest;
+using Net::Bytes;
+using Type = NetworkEventType;
+
+namespace {
+constexpr int32_t kMax = AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE;
+
+// Counts the bytes the network hands to framing, so a test knows a receive has been processed.
+class RecordingProcessor : public MessageProcessor {
+public:
+    bool ReceiveMessage(SocketOperation& operation) override {
+        {
+            std::lock_guard lock(_lock);
+            _bytes += operation.BytesTransferred;
+        }
+        return MessageProcessor::ReceiveMessage(operation);
+    }
+    int64_t BytesSeen() const {
+        std::lock_guard lock(_lock);
+        return _bytes;
+    }
+
+private:
+    mutable std::mutex _lock;
+    int64_t _bytes = 0;
+};
+
+// A client network with its events collected straight from the processor's queue.
+struct Harness {
+    explicit Harness(uint16_t port, bool sending = false, int32_t interval = 10)
+        : settings(2, 8192, "127.0.0.1", port, 0), network(settings, processor) {
+        network.InitClient(settings);
+        if (sending) {
+            network.SetSendingMessageInterval(interval);
+            network.InitSyncSendingThread();
+        }
+    }
+    void Drain() {
+        std::shared_ptr<NetworkEventArgs> e;
+        while (processor->TryDequeueEvent(e)) events.push_back(e);
+    }
+    bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, [&] { Drain(); }); }
+    size_t CountOf(Type type) const {
+        return std::count_if(events.begin(), events.end(), [&](auto& e) { return e->Type == type; });
+    }
+    std::vector<Type> Types() const {
+        std::vector<Type> types;
+        for (auto& e : events) types.push_back(e->Type);
+        return types;
+    }
+    std::vector<Bytes> Bodies() const {
+        std::vector<Bytes> bodies;
+        for (auto& e : events)
+            if (e->Type == Type::Receive) bodies.push_back(e->Message->Data);
+        return bodies;
+    }
+    // Connects and returns the peer accepted by listener.
+    Peer Connect(Listener& listener) {
+        network.Connect(settings);
+        Peer peer = listener.Accept();
+        EXPECT_TRUE(WaitFor([&] { return CountOf(Type::Connect) == 1; }));
+        return peer;
+    }
+    SocketPtr ConnectedSocket() const {
+        for (auto& e : events)
+            if (e->Type == Type::Connect) return e->Socket;
+        return nullptr;
+    }
+    // Lets anything still on its way arrive (used only to show that nothing more comes).
+    void Settle() {
+        auto until = Clock::now() + 200ms;
+        while (Clock::now() < until) {
+            Drain();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    std::shared_ptr<RecordingProcessor> processor = std::make_shared<RecordingProcessor>();
+    Net::ClientSettings settings;
+    Network network;
+    std::vector<std::shared_ptr<NetworkEventArgs>> events;
+};
+
+size_t ThreadCount() {
+    size_t n = 0;
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// Lowers the descriptor limit to the lowest free descriptor, so that no new one can be opened.
+class NoMoreDescriptors {
+public:
+    NoMoreDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &_saved);
+        int lowestFree = 0;
+        while (std::filesystem::exists("/proc/self/fd/" + std::to_string(lowestFree))) ++lowestFree;
+        rlimit lowered = _saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoMoreDescriptors() { setrlimit(RLIMIT_NOFILE, &_saved); }
+
+private:
+    rlimit _saved{};
+};
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+}  // namespace
+
+TEST(Network, ARefusedConnectGivesExactlyOneConnectFailed) {
+    Harness h(RefusingPort());
+    h.network.Connect(h.settings);
+    ASSERT_TRUE(h.WaitFor([&] { return !h.events.empty(); }));
+    h.Settle();
+    EXPECT_EQ(h.Types(), std::vector<Type>{Type::ConnectFailed});
+    EXPECT_EQ(h.events[0]->Socket, nullptr);
+    EXPECT_EQ(h.events[0]->UserToken, nullptr);
+}
+
+TEST(Network, AConnectThatCannotEvenBeIssuedGivesExactlyOneConnectFailed) {
+    Listener listener;
+    Harness h(listener.Port());
+    {
+        NoMoreDescriptors limit;
+        h.network.Connect(h.settings);
+    }
+    ASSERT_TRUE(h.WaitFor([&] { return !h.events.empty(); }));
+    h.Settle();
+    EXPECT_EQ(h.Types(), std::vector<Type>{Type::ConnectFailed});
+}
+
+TEST(Network, TheServerClosingGivesDisconnectThenCloseAndPoolsTheReceiveEmpty) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    EXPECT_EQ(h.network.PooledOperationCount(), 1);  // one receive serves the connection
+    peer.Write(Bytes{0, 0, 0});                       // part of a header, held by the accumulator
+    ASSERT_TRUE(h.WaitFor([&] { return h.processor->BytesSeen() == 3; }));
+    peer.Close();
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
+    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Disconnect, Type::Close}));
+    EXPECT_EQ(h.network.PooledOperationCount(), 2);
+    int tokens = 0;
+    h.network.ForEachPooledToken([&](const AsyncUserToken& token) {
+        ++tokens;
+        EXPECT_EQ(token.Socket, nullptr);
+        EXPECT_EQ(token.ReceiveBuffer.DataBytes(), 0);
+    });
+    EXPECT_EQ(tokens, 2);
+}
+
+TEST(Network, ClosingLocallyMakesThePendingReceiveReportDisconnectThenClose) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    h.network.CloseClientSocket(h.ConnectedSocket());
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
+    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Disconnect, Type::Close}));
+    EXPECT_TRUE(peer.SeesClose());
+}
+
+TEST(Network, AFrameSplitOverThreeReceivesIsDeliveredWhenItsLastPartArrives) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    Bytes body = Text("0123456789");
+    Bytes frame = Frame(body);
+    peer.Write(Bytes(frame.begin(), frame.begin() + 4));
+    ASSERT_TRUE(h.WaitFor([&] { return h.processor->BytesSeen() == 4; }));
+    peer.Write(Bytes(frame.begin() + 4, frame.begin() + 9));
+    ASSERT_TRUE(h.WaitFor([&] { return h.processor->BytesSeen() == 9; }));
+    h.Drain();
+    EXPECT_EQ(h.CountOf(Type::Receive), 0u);
+    peer.Write(Bytes(frame.begin() + 9, frame.end()));
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Receive) == 1; }));
+    EXPECT_EQ(h.Bodies(), std::vector<Bytes>{body});
+}
+
+TEST(Network, TwoFramesInOneWriteGiveTwoReceiveEventsInOrder) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    Bytes both = Frame(Text("first"));
+    Bytes second = Frame(Text("second"));
+    both.insert(both.end(), second.begin(), second.end());
+    peer.Write(both);
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Receive) == 2; }));
+    EXPECT_EQ(h.Bodies(), (std::vector<Bytes>{Text("first"), Text("second")}));
+    EXPECT_EQ(h.events[1]->Socket, h.ConnectedSocket());  // a Receive names its connection
+}
+
+TEST(Network, TheLargestFrameIsDeliveredWholeAndALongerOneClosesTheConnection) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    Bytes body(static_cast<size_t>(kMax - 4));
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i ^ (i >> 8));
+    peer.Write(Frame(body));
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Receive) == 1; }));
+    EXPECT_TRUE(h.Bodies()[0] == body);
+    Bytes header(4);
+    Net::FrameCutter::WriteLength(header.data(), kMax + 1);
+    header.push_back(0);
+    peer.Write(header);
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
+    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Receive, Type::Close}));  // no Disconnect
+    EXPECT_TRUE(peer.SeesClose());
+    EXPECT_EQ(h.network.PooledOperationCount(), 2);
+}
+
+TEST(Network, MessagesQueuedBeforeTheFirstConnectAreDiscardedAndLaterOnesGoOutInOrder) {
+    Listener listener;
+    Harness first(listener.Port());
+    Peer firstPeer = first.Connect(listener);
+    SocketPtr target = first.ConnectedSocket();  // a connected socket the sender below can write to
+
+    Harness sender(listener.Port(), true);
+    sender.network.Send(target, std::make_unique<Bytes>(Frame(Text("early"))));
+    ASSERT_TRUE(PumpUntil([&] { return sender.network.QueuedMessageCount() == 0; }, [] {}));
+    Peer senderPeer = sender.Connect(listener);
+    for (int i = 0; i < 20; ++i)
+        sender.network.Send(target, std::make_unique<Bytes>(Frame(Text("m" + std::to_string(i)))));
+    for (int i = 0; i < 20; ++i) {
+        auto body = firstPeer.ReadFrame();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(*body, Text("m" + std::to_string(i)));
+    }
+}
+
+TEST(Network, AMessageWithoutASocketIsDroppedAndTheNextStillGoesOut) {
+    Listener listener;
+    Harness h(listener.Port(), true);
+    Peer peer = h.Connect(listener);
+    h.network.Send(nullptr, std::make_unique<Bytes>(Frame(Text("nowhere"))));
+    h.network.Send(h.ConnectedSocket(), std::make_unique<Bytes>(Frame(Text("here"))));
+    auto body = peer.ReadFrame();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body, Text("here"));
+}
+
+TEST(Network, AQueuedMessageWakesTheSendingThreadAtOnce) {
+    Listener listener;
+    Harness h(listener.Port(), true, 600000);  // ten minutes of idle sleep
+    Peer peer = h.Connect(listener);
+    h.network.Send(h.ConnectedSocket(), std::make_unique<Bytes>(Frame(Text("now"))));
+    auto body = peer.ReadFrame(5000ms);
+    ASSERT_TRUE(body) << "the message waited for the idle period";
+    EXPECT_EQ(*body, Text("now"));
+}
+
+TEST(Network, ASendThatFailsOnADeadConnectionReportsDisconnect) {
+    Listener listener;
+    Harness h(listener.Port(), true);
+    Peer peer = h.Connect(listener);
+    SocketPtr socket = h.ConnectedSocket();
+    h.network.CloseClientSocket(socket);
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
+    h.network.Send(socket, std::make_unique<Bytes>(Frame(Text("late"))));
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Disconnect) == 2; }));
+    EXPECT_EQ(h.events.back()->Socket, socket);
+}
+
+TEST(Network, RefusesANullMessageAndANullSocket) {
+    Harness h(RefusingPort(), true);
+    try {
+        h.network.Send(nullptr, nullptr);
+        FAIL();
+    } catch (const Net::ArgumentNullError& e) {
+        EXPECT_STREQ(e.what(), "Message cannot be null.");
+    }
+    try {
+        h.network.CloseClientSocket(SocketPtr{});
+        FAIL();
+    } catch (const Net::ArgumentNullError& e) {
+        EXPECT_STREQ(e.what(), "Socket cannot be null.");
+    }
+}
+
+TEST(Network, ReceiveAccumulatorsTakeNoStorageBeforeBytesArrive) {
+    Harness h(RefusingPort());
+    int tokens = 0;
+    h.network.ForEachPooledToken([&](const AsyncUserToken& token) {
+        ++tokens;
+        EXPECT_EQ(token.ReceiveBuffer.Capacity(), AsyncUserToken::RECEIVE_BUFFER_SIZE);
+        EXPECT_EQ(token.ReceiveBuffer.Buffer(), nullptr);
+    });
+    EXPECT_EQ(tokens, 2);
+}
+
+TEST(Network, DroppingItStopsItsThreadsClosesItsConnectionAndFreesItsMemory) {
+    Listener listener;
+    const size_t threadsBefore = ThreadCount();
+    const size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+    Peer peer;
+    {
+        GameClient client("127.0.0.1", listener.Port(), 10);
+        client.Init();
+        client.Start();
+        peer = listener.Accept();
+        int received = 0;
+        client.OnReceiveMessageEvent.Add([&](Node&, NetworkEventArgs&) { ++received; });
+        peer.Write(Frame(Bytes(1 << 20, 7)));  // makes the accumulator take storage
+        ASSERT_TRUE(PumpUntil([&] { return received == 1; }, [&] { client.Update(); }));
+        EXPECT_EQ(ThreadCount(), threadsBefore + 2);  // the I/O thread and the sending thread
+        if (!UnderAddressSanitizer()) {
+            EXPECT_GT(mallinfo2().uordblks + mallinfo2().hblkhd, heapBefore + AsyncUserToken::RECEIVE_BUFFER_SIZE);
+        }
+    }
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_TRUE(peer.SeesClose());
+    if (!UnderAddressSanitizer()) {
+        EXPECT_LT(mallinfo2().uordblks + mallinfo2().hblkhd, heapBefore + (256u << 10));
+    }
+}

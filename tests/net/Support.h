@@ -1,0 +1,186 @@
+// Helpers of the networking tests: a raw loopback peer with bounded waits, and bounded event pumps.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/Bytes.h"
+#include "net/FrameCutter.h"
+
+namespace NetTest {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Every wait in the tests is bounded by this; a test that needs it has already failed.
+constexpr auto kPatience = 10s;
+
+inline Net::Bytes Frame(const Net::Bytes& body) {
+    Net::Bytes frame(4 + body.size());
+    Net::FrameCutter::WriteLength(frame.data(), static_cast<int32_t>(body.size()));
+    std::copy(body.begin(), body.end(), frame.begin() + 4);
+    return frame;
+}
+
+inline Net::Bytes Text(const std::string& s) { return Net::Bytes(s.begin(), s.end()); }
+
+// Calls step until done() holds or the time passes; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step,
+                      std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(kPatience)) {
+    auto deadline = Clock::now() + limit;
+    while (!done() && Clock::now() < deadline) {
+        step();
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+// One end of a TCP connection on 127.0.0.1, driven with blocking calls that give up after a while.
+class Peer {
+public:
+    explicit Peer(int fd = -1) : _fd(fd) {}
+    Peer(Peer&& o) noexcept : _fd(o._fd) { o._fd = -1; }
+    Peer& operator=(Peer&& o) noexcept {
+        Close();
+        _fd = o._fd;
+        o._fd = -1;
+        return *this;
+    }
+    ~Peer() { Close(); }
+
+    static Peer Connect(uint16_t port) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            throw std::runtime_error("connect failed");
+        }
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return Peer(fd);
+    }
+
+    bool IsOpen() const { return _fd >= 0; }
+    int Fd() const { return _fd; }
+
+    void Write(const Net::Bytes& bytes) const {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = ::send(_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) throw std::runtime_error("send failed");
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    // Reads exactly n bytes; nullopt if the connection ends or the time passes first.
+    std::optional<Net::Bytes> Read(size_t n, std::chrono::milliseconds limit = 10000ms) const {
+        Net::Bytes out(n);
+        size_t got = 0;
+        auto deadline = Clock::now() + limit;
+        while (got < n) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return std::nullopt;
+            pollfd p{_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0) return std::nullopt;
+            ssize_t r = ::recv(_fd, out.data() + got, n - got, 0);
+            if (r <= 0) return std::nullopt;
+            got += static_cast<size_t>(r);
+        }
+        return out;
+    }
+
+    // Reads one frame body.
+    std::optional<Net::Bytes> ReadFrame(std::chrono::milliseconds limit = 10000ms) const {
+        auto header = Read(4, limit);
+        if (!header) return std::nullopt;
+        return Read(static_cast<size_t>(Net::FrameCutter::ReadLength(header->data())), limit);
+    }
+
+    // True when the other end closed (end of stream or reset) within the time.
+    bool SeesClose(std::chrono::milliseconds limit = 10000ms) const {
+        auto deadline = Clock::now() + limit;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char buf[4096];
+            ssize_t r = ::recv(_fd, buf, sizeof buf, 0);
+            if (r <= 0) return true;
+        }
+    }
+
+    void Close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+
+private:
+    int _fd;
+};
+
+// A listening socket on 127.0.0.1 with a free port.
+class Listener {
+public:
+    explicit Listener(int backlog = 16) {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(_fd, backlog) != 0)
+            throw std::runtime_error("listen failed");
+        socklen_t len = sizeof addr;
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        _port = ntohs(addr.sin_port);
+    }
+    ~Listener() { Close(); }
+
+    uint16_t Port() const { return _port; }
+
+    // The next connection, or a closed Peer if none comes in time.
+    Peer Accept(std::chrono::milliseconds limit = 10000ms) const {
+        pollfd p{_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return Peer();
+        int fd = ::accept(_fd, nullptr, nullptr);
+        int one = 1;
+        if (fd >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return Peer(fd);
+    }
+
+    void Close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+
+private:
+    int _fd = -1;
+    uint16_t _port = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens (connects are refused).
+inline uint16_t RefusingPort() {
+    Listener l;
+    uint16_t port = l.Port();
+    l.Close();
+    return port;
+}
+
+}  // namespace NetTest

@@ -1,7 +1,14 @@
 // The resource manager's creation and the script-bundle loading of the Lua bootstrap.
 #include "resources/IResourcesManager.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/WebRequest.h"
+#include "shell/BuildSettings.h"
 #include "shell/Provider.h"
 
 IResourcesManager* IResourcesManager::_instance = nullptr;
@@ -21,4 +28,24 @@ void IResourcesManager::ComputePaths() {
     const std::string tail = "/AssetBundles/" + Provider::Platform() + "/lua/";
     _streamPath = Engine::Application::streamingAssetsPath() + tail;
     _persPath = Engine::Application::persistentDataPath() + tail;
+}
+
+std::unique_ptr<Engine::AssetBundle> IResourcesManager::LoadLuaCode(const std::string& name) {
+    if (!_instance) ComputePaths();  // no component yet: the folders as they are now
+    std::string bytes;
+    std::string persistent = _persPath + name;
+    if (std::filesystem::is_regular_file(persistent)) {
+        std::ifstream in(persistent, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        bytes = s.str();
+    } else {
+        // The streaming assets folder may be inside the package: fetched, the main thread waiting.
+        auto request = Engine::WebRequest::Get(_streamPath + name);
+        request.SendAndWait();
+        if (request.error().empty()) bytes = request.text();
+    }
+    const unsigned char key = BuildSettings::ScriptXorKey();
+    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
+    return Engine::AssetBundle::LoadFromMemory(std::move(bytes));
 }

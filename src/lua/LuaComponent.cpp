@@ -1,0 +1,208 @@
+// The start, VM start and restart tasks, each step one frame, with their progress messages.
+#include "lua/LuaComponent.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/AssetBundle.h"
+#include "engine/Debug.h"
+#include "engine/Message.h"
+#include "engine/SceneLoadContext.h"
+#include "engine/WebRequest.h"
+#include "lua/EditorScripts.h"
+#include "lua/LuaCaller.h"
+#include "lua/ScriptBundles.h"
+#include "lua/binding/Coroutines.h"
+#include "lua/binding/Delegate.h"
+#include "lua/binding/FileLoader.h"
+#include "lua/binding/Registrars.h"
+#include "resources/IResourcesManager.h"
+#include "shell/GlobalDefine.h"
+#include "shell/IMain.h"
+#include "shell/SwitchAccUIBehavior.h"
+
+IMain* LuaComponent::_main = nullptr;
+Engine::Ref<Engine::GameObject> LuaComponent::hotFixUI;
+std::shared_ptr<Lua::LuaState> LuaComponent::_luaState;
+std::vector<std::string> LuaComponent::_luaFiles;
+std::string LuaComponent::_wwwRequestPrefix;
+
+namespace {
+
+using Engine::SendMessageOptions;
+
+void Send(const std::string& operation, const Engine::MessageArg& arg,
+          SendMessageOptions options = SendMessageOptions::RequireReceiver) {
+    Engine::SendMessage(LuaComponent::hotFixUIObject(), operation, arg, options);
+}
+
+void Progress(double fraction) { Send("SetProgressPrecent", fraction); }
+
+// A failed "Init.lua" ends the task: the globals stay unbound and "_G.Start" is never called.
+bool InitCaller(const std::shared_ptr<Lua::LuaState>& state) {
+    try {
+        LuaCaller::Instance().Init(state);
+        return true;
+    } catch (const Lua::LuaException& e) {
+        Lua::ReportError(e);
+        return false;
+    }
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+}  // namespace
+
+LuaComponent::LuaComponent(IMain& mainclass) {
+    _main = &mainclass;
+    hotFixUI = Engine::FindByPath("HotFixCanvas/HotFixUI");
+}
+
+std::string LuaComponent::_luaPath() { return Engine::Application::dataPath() + "/LuaScripts"; }
+
+std::string LuaComponent::BundleFileName(const std::string& key) {
+    std::string name = key;
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c == '.') c = '/';
+    }
+    return name + ".lua.bytes" + GlobalDefine::ABSuffix();
+}
+
+void LuaComponent::Reset() {
+    if (_luaState) _luaState->Dispose();
+    _luaState.reset();
+    _luaFiles.clear();
+    _main = nullptr;
+    hotFixUI = nullptr;
+}
+
+Engine::Task LuaComponent::LoadStart() {
+    Engine::Debug::Log("LuaComponent ...... LoadStart()...........");
+    Send("UpdateLabelProgress", std::string("游戏启动"));
+    Send("SetProgressMax", 1);
+    Send("SetProgressPrecent", 0.0, SendMessageOptions::DontRequireReceiver);
+    // The asset-bundle resource kit (IResourcesManager::InitResMgr) is not part of this build yet.
+    Progress(0.1);
+    co_await Engine::NextFrame{};
+
+    LoadLuaManifest();
+    Progress(0.2);
+    co_await Engine::NextFrame{};
+
+    _main->AsComponent().StartCoroutine(InitializeLua());
+}
+
+void LuaComponent::LoadLuaManifest() {
+    if (!_luaFiles.empty()) return;
+    if (Lua::EditorScriptsEnabled()) return;  // the scripts are plain files: no manifest
+    std::string text;
+    std::string persistent = Engine::Application::persistentDataPath() + _luaManifest;
+    if (std::filesystem::exists(persistent)) {
+        std::ifstream in(persistent, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    } else {
+        auto request =
+            Engine::WebRequest::Get(_wwwRequestPrefix + Engine::Application::streamingAssetsPath() + _luaManifest);
+        request.SendAndWait();
+        if (request.error().empty()) text = request.text();
+    }
+    _luaFiles = SplitLines(text);
+}
+
+void LuaComponent::LoadLuaAssetBundles() {
+    auto& loader = Lua::LuaFileUtils::Instance();
+    if (Lua::EditorScriptsEnabled()) return;
+    loader.SetBundleMode(true);
+    for (const std::string& key : _luaFiles) {
+        if (key.empty()) continue;
+        std::string name = BundleFileName(key);
+        if (!loader.AddSearchBundle(key, Lua::OpenScriptBundle(IResourcesManager::LoadLuaCode(name))))
+            Engine::Debug::Log(name + "：加载错误");
+    }
+}
+
+Engine::Task LuaComponent::InitializeLua() {
+    _luaState = std::make_shared<Lua::LuaState>();
+    if (!_luaPath().empty()) _luaState->AddSearchPath(_luaPath());
+    LoadLuaAssetBundles();
+    Progress(0.8);
+    co_await Engine::NextFrame{};
+
+    _luaState->Start();
+    co_await Engine::NextFrame{};
+
+    Lua::Bindings::BindAll(_luaState->L());
+    co_await Engine::NextFrame{};
+
+    Lua::DelegateFactory::Init(_luaState->L());
+    co_await Engine::NextFrame{};
+
+    Lua::RegisterCoroutines(_luaState->L(), _main->AsComponent());
+    co_await Engine::NextFrame{};
+
+    if (!InitCaller(_luaState)) co_return;
+    Progress(1.0);
+    co_await Engine::NextFrame{};
+
+    LuaCaller::Instance().CallGameStart();
+}
+
+Engine::Task LuaComponent::ReLuaVM(SwitchAccUIBehavior* screen, bool isHotfix) {
+    Engine::Ref<SwitchAccUIBehavior> ui(screen);
+    auto slider = [&ui](float value) {
+        if (ui) ui->UpdateSliderProgress(value);
+    };
+    co_await Engine::WaitForSeconds{1};
+
+    if (_luaState) _luaState->Dispose();
+    if (isHotfix) {
+        Engine::GameObject* root = Engine::GameObject::Find("ScriptRoot");
+        if (IMain* main = root ? root->GetComponent<IMain>() : nullptr) main->RestartHotfix();
+        co_return;
+    }
+    slider(0.1f);
+    co_await Engine::NextFrame{};
+
+    _luaState = std::make_shared<Lua::LuaState>();
+    slider(0.2f);
+    co_await Engine::NextFrame{};
+
+    LoadLuaAssetBundles();
+    slider(0.3f);
+    co_await Engine::NextFrame{};
+
+    _luaState->Start();
+    slider(0.4f);
+    co_await Engine::NextFrame{};
+
+    Lua::Bindings::BindAll(_luaState->L());
+    slider(0.6f);
+    co_await Engine::NextFrame{};
+
+    Lua::DelegateFactory::Init(_luaState->L());
+    slider(0.8f);
+    co_await Engine::NextFrame{};
+
+    if (!InitCaller(_luaState)) co_return;
+    slider(1.0f);
+    co_await Engine::NextFrame{};
+
+    LuaCaller::Instance().CallGameStart();
+    if (ui && ui->cameraObj) ui->cameraObj->SetActive(false);
+}

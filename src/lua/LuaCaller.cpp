@@ -59,8 +59,8 @@ const LuaCaller::Binding LuaCaller::kBindings[37] = {
 };
 
 LuaCaller& LuaCaller::Instance() {
-    static LuaCaller* instance = new LuaCaller();  // lives for the whole process, never torn down
-    return *instance;
+    static LuaCaller instance;  // created on first use, lives for the whole process
+    return instance;
 }
 
 void LuaCaller::Init(std::shared_ptr<Lua::LuaState> ls) {

@@ -239,4 +239,13 @@ TEST_F(Binding, PrintGoesToTheEngineLog) {
     EXPECT_EQ(log.Count("hello\t42\tnil\ttrue"), 1);
 }
 
+TEST_F(Binding, DebugLogErrorCarriesTheScriptsTraceback) {
+    state->DoString("function failing() Engine.Debug.LogError('bad state') end failing()", "@screen.lua");
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back().message, "bad state");
+    EXPECT_EQ(log.lines.back().type, Engine::LogType::Error);
+    EXPECT_NE(log.lines.back().stackTrace.find("screen.lua:1: in function 'failing'"), std::string::npos)
+        << log.lines.back().stackTrace;
+}
+
 }  // namespace

@@ -266,7 +266,15 @@ void RegisterDebug(lua_State* L) {
     ClassBuilder(L, "Engine.Debug")
         .Static("Log", [](lua_State* L) { Debug::Log(Text(L, 1)); return 0; })
         .Static("LogWarning", [](lua_State* L) { Debug::LogWarning(Text(L, 1)); return 0; })
-        .Static("LogError", [](lua_State* L) { Debug::LogError(Text(L, 1)); return 0; });
+        .Static("LogError", [](lua_State* L) {
+            // The script's own traceback, not the native one.
+            std::string message = Text(L, 1);
+            luaL_traceback(L, L, nullptr, 1);
+            std::string traceback = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            Debug::LogError(message, traceback);
+            return 0;
+        });
 }
 
 }  // namespace

@@ -288,6 +288,7 @@ void RegisterEngine(lua_State* L) {
     RegisterTime(L);
     RegisterInput(L);
     RegisterDebug(L);
+    RegisterPlayerPrefs(L);
 }
 
 }  // namespace Lua::Api

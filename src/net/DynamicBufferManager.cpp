@@ -8,7 +8,7 @@
 namespace Net {
 
 DynamicBufferManager::DynamicBufferManager(int32_t totalBytes)
-    : _capacity(totalBytes < 0 ? 0 : totalBytes), _numBytes(totalBytes) {}
+    : _capacity(totalBytes < 0 ? 0 : totalBytes) {}
 
 void DynamicBufferManager::Copy(const Bytes* src) {
     if (!src) throw ArgumentNullError("src cannot be null.");

@@ -31,9 +31,8 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> _storage;
-    int32_t _capacity;
+    int32_t _capacity;  // the asked capacity until the first growth
     int32_t _dataBytes = 0;
-    int32_t _numBytes;
 };
 
 }  // namespace Net

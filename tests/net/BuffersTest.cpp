@@ -105,6 +105,8 @@ struct ClearCase {
     Bytes left;
 };
 
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << "clear " << c.count; }
+
 class DynamicBufferClear : public testing::TestWithParam<ClearCase> {};
 
 TEST_P(DynamicBufferClear, DiscardsFromTheFrontAndKeepsCapacity) {

@@ -148,6 +148,8 @@ TEST(Network, ARefusedConnectGivesExactlyOneConnectFailed) {
 }
 
 TEST(Network, AConnectThatCannotEvenBeIssuedGivesExactlyOneConnectFailed) {
+    // The sanitizers' own memory checks open descriptors and misreport when none is left.
+    if (UnderAddressSanitizer()) GTEST_SKIP() << "needs a build without sanitizers";
     Listener listener;
     Harness h(listener.Port());
     {

@@ -209,6 +209,10 @@ struct AckCase {
     uint16_t countAfter;
 };
 
+void PrintTo(const AckCase& c, std::ostream* os) {
+    *os << "start " << c.start << " count " << c.count << " number " << c.number;
+}
+
 class AckRangeExtension : public testing::TestWithParam<AckCase> {};
 
 TEST_P(AckRangeExtension, GrowsOnlyByTheNextNumberWithoutWrapping) {

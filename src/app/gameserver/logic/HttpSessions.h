@@ -1,0 +1,47 @@
+// App::Game::HttpSessions: the demo server's HTTP endpoint, without sockets: POSTs and session cookies.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace App::Game {
+
+inline constexpr const char* kSessionCookie = "vantra_session";
+
+// The value of cookie `name` in a Cookie request header ("a=1; b=2"), if it is there.
+std::optional<std::string> FindCookie(std::string_view header, std::string_view name);
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::string setCookie;  // a Set-Cookie header value, or empty
+    std::string log;        // one line
+};
+
+// Paths (all POST): /login starts a new session; /echo answers the body unchanged; /session reports the
+// caller's session. Every reply but /session's refusal carries a valid session cookie.
+class HttpSessions {
+public:
+    HttpReply Handle(const std::string& path, const std::string& cookieHeader, const std::string& body);
+    size_t Count() const;
+
+private:
+    struct Session {
+        uint32_t id;
+        uint64_t requests = 0;
+    };
+    // Finds the caller's session, or starts one when `create`; sets reply.setCookie for a new one.
+    Session* Find(const std::string& cookieHeader, bool create, HttpReply& reply);
+    static std::string NewToken();
+
+    mutable std::mutex _lock;
+    std::map<std::string, Session> _sessions;
+    uint32_t _nextId = 1;
+};
+
+}  // namespace App::Game

@@ -1,4 +1,4 @@
-// The start, VM start and restart tasks, each step one frame, with their progress messages.
+// The start and VM start tasks, each step one frame, with their progress messages.
 #include "lua/LuaComponent.h"
 
 #include <algorithm>
@@ -23,7 +23,6 @@
 #include "resources/IResourcesManager.h"
 #include "shell/GlobalDefine.h"
 #include "shell/IMain.h"
-#include "shell/SwitchAccUIBehavior.h"
 
 IMain* LuaComponent::_main = nullptr;
 Engine::Ref<Engine::GameObject> LuaComponent::hotFixUI;
@@ -41,17 +40,6 @@ void Send(const std::string& operation, const Engine::MessageArg& arg,
 }
 
 void Progress(double fraction) { Send("SetProgressPrecent", fraction); }
-
-// A failed "Init.lua" ends the task: the globals stay unbound and "_G.Start" is never called.
-bool InitCaller(const std::shared_ptr<Lua::LuaState>& state) {
-    try {
-        LuaCaller::Instance().Init(state);
-        return true;
-    } catch (const Lua::LuaException& e) {
-        Lua::ReportError(e);
-        return false;
-    }
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> parts(1);
@@ -80,6 +68,16 @@ std::string LuaComponent::BundleFileName(const std::string& key) {
         if (c == '.') c = '/';
     }
     return name + ".lua.bytes" + GlobalDefine::ABSuffix();
+}
+
+bool LuaComponent::InitCaller(const std::shared_ptr<Lua::LuaState>& state) {
+    try {
+        LuaCaller::Instance().Init(state);
+        return true;
+    } catch (const Lua::LuaException& e) {
+        Lua::ReportError(e);
+        return false;
+    }
 }
 
 void LuaComponent::Reset() {
@@ -161,48 +159,4 @@ Engine::Task LuaComponent::InitializeLua() {
     co_await Engine::NextFrame{};
 
     LuaCaller::Instance().CallGameStart();
-}
-
-Engine::Task LuaComponent::ReLuaVM(SwitchAccUIBehavior* screen, bool isHotfix) {
-    Engine::Ref<SwitchAccUIBehavior> ui(screen);
-    auto slider = [&ui](float value) {
-        if (ui) ui->UpdateSliderProgress(value);
-    };
-    co_await Engine::WaitForSeconds{1};
-
-    if (_luaState) _luaState->Dispose();
-    if (isHotfix) {
-        Engine::GameObject* root = Engine::GameObject::Find("ScriptRoot");
-        if (IMain* main = root ? root->GetComponent<IMain>() : nullptr) main->RestartHotfix();
-        co_return;
-    }
-    slider(0.1f);
-    co_await Engine::NextFrame{};
-
-    _luaState = std::make_shared<Lua::LuaState>();
-    slider(0.2f);
-    co_await Engine::NextFrame{};
-
-    LoadLuaAssetBundles();
-    slider(0.3f);
-    co_await Engine::NextFrame{};
-
-    _luaState->Start();
-    slider(0.4f);
-    co_await Engine::NextFrame{};
-
-    Lua::Bindings::BindAll(_luaState->L());
-    slider(0.6f);
-    co_await Engine::NextFrame{};
-
-    Lua::DelegateFactory::Init(_luaState->L());
-    slider(0.8f);
-    co_await Engine::NextFrame{};
-
-    if (!InitCaller(_luaState)) co_return;
-    slider(1.0f);
-    co_await Engine::NextFrame{};
-
-    LuaCaller::Instance().CallGameStart();
-    if (ui && ui->cameraObj) ui->cameraObj->SetActive(false);
 }

@@ -46,6 +46,10 @@ public:
     static void Reset();
 
 private:
+    // LuaCaller.Init; a failed "Init.lua" is logged with its traceback and gives false (the globals stay
+    // unbound and "_G.Start" is never called).
+    static bool InitCaller(const std::shared_ptr<Lua::LuaState>& state);
+
     static IMain* _main;
     static Engine::Ref<Engine::GameObject> hotFixUI;
     static std::shared_ptr<Lua::LuaState> _luaState;

@@ -2,6 +2,7 @@
 #include "app/serve/ContentServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,6 +38,12 @@ bool ContentServer::Start(const std::string& host, int port) {
     // is closed after a short while, since Stop waits for every open connection to end.
     server->set_keep_alive_max_count(1000);
     server->set_keep_alive_timeout(2);
+    // Address reuse for quick restarts, but not httplib's default port sharing: a second server on a
+    // taken port must fail instead of splitting the requests with the first.
+    server->set_socket_options([](socket_t sock) {
+        int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         if (!_logger) return;
         _logger(ContentRequestRecord{req.remote_addr, req.remote_port, req.method, req.path, res.status,

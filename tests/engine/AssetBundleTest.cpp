@@ -142,6 +142,22 @@ TEST(AssetBundle, WritesAndOpensFiles) {
     fs::remove_all(dir);
 }
 
+TEST(AssetBundle, TheWriterProducesTheDocumentedLayout) {
+    // The example of docs/bundle-format.md, byte for byte.
+    const std::string documented(
+        "VBNDL\r\n\x1a" "\x01\x00" "\x00\x00" "\x01\x00\x00\x00" "\x2a\x00\x00\x00\x00\x00\x00\x00"
+        "\x01" "\x00" "\x0e\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+        "\x42\x00\x00\x00\x00\x00\x00\x00" "\x08\x00\x00\x00\x00\x00\x00\x00"
+        "Init.lua.bytes" "print(1)",
+        74);
+    AssetBundleWriter writer;
+    writer.AddText("Init.lua.bytes", "print(1)");
+    EXPECT_EQ(writer.ToBytes(), documented);
+    auto bundle = AssetBundle::LoadFromMemory(documented);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->LoadAsset("Init.lua.bytes", AssetKind::Text)->text(), "print(1)");
+}
+
 TEST(AssetBundle, AnEmptyBundleIsValid) {
     auto bundle = AssetBundle::LoadFromMemory(AssetBundleWriter().ToBytes());
     ASSERT_TRUE(bundle);

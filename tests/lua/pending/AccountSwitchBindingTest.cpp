@@ -1,0 +1,29 @@
+// AccountSwitchManager for scripts: registered by the entry library through the registrar list.
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "lua/api/UpperApi.h"
+#include "lua/binding/Registrars.h"
+#include "LuaTestSupport.h"
+#include "shell/SwitchAccUIBehavior.h"
+#include "shell/entry/AccountSwitchManager.h"
+
+using LuaTest::Eval;
+
+TEST(AccountSwitchBinding, ScriptsReachBothFlowsAndSetTheRestartScreen) {
+    LuaTest::LogCapture log;
+    Engine::World world;
+    auto& manager = Engine::GameObject::Create("Switch").AddComponent<AccountSwitchManager>();
+    auto& screen = Engine::GameObject::Create("Screen").AddComponent<SwitchAccUIBehavior>();
+    Lua::Bindings::AddRegistrar("entry", Lua::Api::RegisterEntry);
+    auto state = LuaTest::BoundState();
+    EXPECT_EQ(Eval(*state, "local m = Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager') "
+                           "return type(m.SwitchAccount) .. ' ' .. type(m.SwitchHotFixStart) .. ' ' .. tostring(m.ui)"),
+              "function function nil");
+    Eval(*state, "Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager').ui = "
+                 "Engine.GameObject.Find('Screen'):GetComponent('SwitchAccUIBehavior')");
+    EXPECT_EQ(manager.ui.get(), &screen);
+    EXPECT_EQ(Eval(*state, "return AccountSwitchManager.New"), "nil");
+    state->Dispose();
+}

@@ -7,12 +7,18 @@ namespace Engine {
 
 const char* AssetKindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Text: return "text";
-        case AssetKind::Bytes: return "bytes";
-        case AssetKind::Texture: return "texture";
-        case AssetKind::AudioClip: return "audio clip";
-        case AssetKind::ObjectTemplate: return "object template";
-        case AssetKind::Material: return "material";
+        case AssetKind::Text:
+            return "text";
+        case AssetKind::Bytes:
+            return "bytes";
+        case AssetKind::Texture:
+            return "texture";
+        case AssetKind::AudioClip:
+            return "audio clip";
+        case AssetKind::ObjectTemplate:
+            return "object template";
+        case AssetKind::Material:
+            return "material";
     }
     return "unknown";
 }
@@ -22,6 +28,8 @@ Asset::Asset(std::string name, AssetKind kind, std::string data, int width, int 
     _name = std::move(name);
 }
 
-nlohmann::json Asset::json() const { return nlohmann::json::parse(_data, nullptr, false); }
+nlohmann::json Asset::json() const {
+    return nlohmann::json::parse(_data, nullptr, false);
+}
 
 }  // namespace Engine

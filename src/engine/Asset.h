@@ -11,7 +11,14 @@
 namespace Engine {
 
 // The numbers are the kind bytes of the bundle format.
-enum class AssetKind : uint8_t { Text = 1, Bytes = 2, Texture = 3, AudioClip = 4, ObjectTemplate = 5, Material = 6 };
+enum class AssetKind : uint8_t {
+    Text = 1,
+    Bytes = 2,
+    Texture = 3,
+    AudioClip = 4,
+    ObjectTemplate = 5,
+    Material = 6
+};
 
 const char* AssetKindName(AssetKind kind);
 

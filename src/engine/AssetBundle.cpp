@@ -19,7 +19,8 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes) {
     uint16_t version = 0, flags = 0;
     uint32_t count = 0;
     uint64_t tableSize = 0;
-    if (!r.Bytes(sizeof F::Magic, magic) || magic != std::string_view(F::Magic, sizeof F::Magic)) return nullptr;
+    if (!r.Bytes(sizeof F::Magic, magic) || magic != std::string_view(F::Magic, sizeof F::Magic))
+        return nullptr;
     if (!r.U16(version) || version != F::Version) return nullptr;
     if (!r.U16(flags) || flags != 0) return nullptr;
     if (!r.U32(count) || count > F::MaxAssets) return nullptr;
@@ -63,7 +64,9 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes) {
 
 AssetBundle::~AssetBundle() = default;
 
-bool AssetBundle::Contains(const std::string& name) const { return _byName.count(name) != 0; }
+bool AssetBundle::Contains(const std::string& name) const {
+    return _byName.count(name) != 0;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> names;

@@ -33,7 +33,8 @@ bool ReadPngSize(std::string_view png, uint32_t& width, uint32_t& height) {
     return true;
 }
 
-std::optional<std::string> CheckPayload(AssetKind kind, std::string_view data, uint32_t width, uint32_t height) {
+std::optional<std::string> CheckPayload(AssetKind kind, std::string_view data, uint32_t width,
+                                        uint32_t height) {
     if (kind == AssetKind::Texture) {
         uint32_t w = 0, h = 0;
         if (!ReadPngSize(data, w, h)) return "a texture must be a PNG file";
@@ -55,7 +56,9 @@ bool Reader::Bytes(size_t n, std::string_view& out) {
     return true;
 }
 
-void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void PutU8(std::string& out, uint8_t v) {
+    out.push_back(static_cast<char>(v));
+}
 void PutU16(std::string& out, uint16_t v) {
     for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }

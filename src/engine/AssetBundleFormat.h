@@ -1,4 +1,4 @@
-// The asset bundle byte layout (docs/bundle-format.md): constants, limits and the checks reader and writer share.
+// The asset bundle byte layout (docs/bundle-format.md): constants, limits, checks shared by both sides.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,8 @@ inline constexpr uint32_t MaxTextureSide = 16384;
 std::optional<std::string> CheckName(std::string_view name);
 // Null when the payload fits its kind (textures: a PNG whose header gives width x height; JSON kinds:
 // valid JSON; other kinds: a zero size); otherwise why not.
-std::optional<std::string> CheckPayload(AssetKind kind, std::string_view data, uint32_t width, uint32_t height);
+std::optional<std::string> CheckPayload(AssetKind kind, std::string_view data, uint32_t width,
+                                        uint32_t height);
 // Width and height from a PNG file's header chunk; false when the bytes do not start like a PNG file.
 bool ReadPngSize(std::string_view png, uint32_t& width, uint32_t& height);
 bool IsKnownKind(uint8_t kind);

@@ -10,7 +10,9 @@ namespace Engine {
 namespace F = BundleFormat;
 
 void AssetBundleWriter::Add(const std::string& name, AssetKind kind, std::string_view data) {
-    auto fail = [&](const std::string& why) { throw std::invalid_argument("asset \"" + name + "\": " + why); };
+    auto fail = [&](const std::string& why) {
+        throw std::invalid_argument("asset \"" + name + "\": " + why);
+    };
     if (!F::IsKnownKind(static_cast<uint8_t>(kind))) fail("unknown kind");
     if (auto why = F::CheckName(name)) fail(*why);
     if (_names.count(name)) fail("the name is already used in this bundle");
@@ -22,7 +24,9 @@ void AssetBundleWriter::Add(const std::string& name, AssetKind kind, std::string
     _assets.push_back(Pending{name, kind, width, height, std::string(data)});
 }
 
-void AssetBundleWriter::AddText(const std::string& name, std::string_view text) { Add(name, AssetKind::Text, text); }
+void AssetBundleWriter::AddText(const std::string& name, std::string_view text) {
+    Add(name, AssetKind::Text, text);
+}
 void AssetBundleWriter::AddBytes(const std::string& name, std::string_view bytes) {
     Add(name, AssetKind::Bytes, bytes);
 }

@@ -118,9 +118,15 @@ std::string PlayerPrefs::FilePath() {
     return (std::filesystem::path(Application::persistentDataPath()) / FileName).string();
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    return Get<int>(key, defaultValue);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return Get<float>(key, defaultValue);
+}
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
         Debug::LogWarning("PlayerPrefs: \"" + key + "\" cannot hold a value that is not a finite number");
@@ -131,7 +137,9 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) {
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     return Get<std::string>(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     return WithStore([&](Store& s) { return s.values.count(key) != 0; });

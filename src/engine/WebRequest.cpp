@@ -17,7 +17,8 @@ std::string TransferUrl(const std::string& urlOrPath) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             url += static_cast<char>(c);
         } else {
@@ -30,7 +31,9 @@ std::string TransferUrl(const std::string& urlOrPath) {
 }
 }  // namespace
 
-WebRequest WebRequest::Get(std::string url) { return WebRequest(std::move(url), {}); }
+WebRequest WebRequest::Get(std::string url) {
+    return WebRequest(std::move(url), {});
+}
 WebRequest WebRequest::GetToFile(std::string url, std::string destinationPath) {
     return WebRequest(std::move(url), std::move(destinationPath));
 }
@@ -49,7 +52,9 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
     return *this;
 }
 
-WebRequest::~WebRequest() { Abandon(); }
+WebRequest::~WebRequest() {
+    Abandon();
+}
 
 void WebRequest::Abandon() {
     if (_state) _state->abandoned.store(true);
@@ -100,7 +105,9 @@ const WebRequestState* WebRequest::Finished() const {
     return _state && _state->done.load(std::memory_order_acquire) ? _state.get() : nullptr;
 }
 
-bool WebRequest::isDone() const { return Finished() != nullptr; }
+bool WebRequest::isDone() const {
+    return Finished() != nullptr;
+}
 WebRequestResult WebRequest::result() const {
     auto* s = Finished();
     return s ? s->result : WebRequestResult::InProgress;

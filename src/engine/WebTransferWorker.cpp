@@ -146,7 +146,8 @@ void WebTransferWorker::StartTransfer(std::shared_ptr<WebRequestState> state) {
     curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, 32L);
-    curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");  // a server cannot point at local files
+    curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     "http,https");  // a server cannot point at local files
     curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, OnBody);
@@ -161,7 +162,8 @@ void WebTransferWorker::StartTransfer(std::shared_ptr<WebRequestState> state) {
         // received byte, may each take at most the time-out.
         curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(s.timeout * 1000)));
         curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(s.timeout))));
+        curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME,
+                         std::max(1L, static_cast<long>(std::ceil(s.timeout))));
     }
 
     if (!s.destination.empty()) {

@@ -1,6 +1,4 @@
 // The content server in-process: files below its root, 404s, no way out of the root, one record per request.
-#include "app/serve/ContentServer.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "app/serve/ContentServer.h"
 #include "engine/WebRequest.h"
 
 using namespace App;

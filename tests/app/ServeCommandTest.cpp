@@ -119,7 +119,8 @@ TEST(ServeCommand, ServesAFolderPrintsItsPortLogsEachRequestAndEndsOnSigterm) {
     std::optional<std::string> first = child.ReadLine();
     ASSERT_TRUE(first);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(*first, m, std::regex("serving (.*) on http://127\\.0\\.0\\.1:([0-9]+)/"))) << *first;
+    ASSERT_TRUE(std::regex_match(*first, m, std::regex("serving (.*) on http://127\\.0\\.0\\.1:([0-9]+)/")))
+        << *first;
     EXPECT_EQ(m[1].str(), root.string());
     std::string base = "http://127.0.0.1:" + m[2].str();
 
@@ -128,7 +129,8 @@ TEST(ServeCommand, ServesAFolderPrintsItsPortLogsEachRequestAndEndsOnSigterm) {
     EXPECT_EQ(request.text(), "file a");
     std::optional<std::string> logged = child.ReadLine();
     ASSERT_TRUE(logged);
-    EXPECT_TRUE(std::regex_match(*logged, std::regex("127\\.0\\.0\\.1:[0-9]+ GET /a\\.txt 200 6"))) << *logged;
+    EXPECT_TRUE(std::regex_match(*logged, std::regex("127\\.0\\.0\\.1:[0-9]+ GET /a\\.txt 200 6")))
+        << *logged;
 
     Engine::WebRequest missing = Engine::WebRequest::Get(base + "/absent");
     missing.SendAndWait();

@@ -1,7 +1,7 @@
 // Web requests against HTTP servers on loopback: answers, HTTP and network errors, files, reuse, TLS, tasks.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -49,7 +49,8 @@ public:
             res.status = std::stoi(req.matches[1]);
             res.set_content("status body", "text/plain");
         });
-        _server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        _server.Get("/redirect",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         _server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Pattern(3 << 20), "application/octet-stream");
         });
@@ -78,7 +79,9 @@ public:
         _server.stop();
         _thread.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
     void OpenGate() {
         std::lock_guard lock(_mutex);
         _gateOpen = true;
@@ -255,7 +258,8 @@ TEST_F(WebRequestHttp, TlsCertificatesAreVerified) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     httplib::SSLServer tls(cert.c_str(), key.c_str());
     ASSERT_TRUE(tls.is_valid());
-    tls.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    tls.Get("/hello",
+            [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
     std::thread thread;
     int port = Listen(tls, thread);
 

@@ -145,10 +145,20 @@ TEST(AssetBundle, WritesAndOpensFiles) {
 TEST(AssetBundle, TheWriterProducesTheDocumentedLayout) {
     // The example of docs/bundle-format.md, byte for byte.
     const std::string documented(
-        "VBNDL\r\n\x1a" "\x01\x00" "\x00\x00" "\x01\x00\x00\x00" "\x2a\x00\x00\x00\x00\x00\x00\x00"
-        "\x01" "\x00" "\x0e\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
-        "\x42\x00\x00\x00\x00\x00\x00\x00" "\x08\x00\x00\x00\x00\x00\x00\x00"
-        "Init.lua.bytes" "print(1)",
+        "VBNDL\r\n\x1a"
+        "\x01\x00"
+        "\x00\x00"
+        "\x01\x00\x00\x00"
+        "\x2a\x00\x00\x00\x00\x00\x00\x00"
+        "\x01"
+        "\x00"
+        "\x0e\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x42\x00\x00\x00\x00\x00\x00\x00"
+        "\x08\x00\x00\x00\x00\x00\x00\x00"
+        "Init.lua.bytes"
+        "print(1)",
         74);
     AssetBundleWriter writer;
     writer.AddText("Init.lua.bytes", "print(1)");
@@ -166,7 +176,8 @@ TEST(AssetBundle, AnEmptyBundleIsValid) {
 
 TEST(AssetBundle, RejectsDamagedBytes) {
     // Two text assets "first" (5 bytes of data) and "second"; each case damages one field.
-    const std::string valid = BundleOf({{"first", AssetKind::Text, "hello"}, {"second", AssetKind::Text, "world"}});
+    const std::string valid =
+        BundleOf({{"first", AssetKind::Text, "hello"}, {"second", AssetKind::Text, "world"}});
     ASSERT_TRUE(AssetBundle::LoadFromMemory(valid));
     const size_t second = kFirst + kName + 5;  // the second entry follows the first one's name
     struct Case {
@@ -194,11 +205,13 @@ TEST(AssetBundle, RejectsDamagedBytes) {
         {"data past the end", [](std::string& b) { PutLE(b, kFirst + kSize, b.size(), 8); }},
         {"huge data size", [](std::string& b) { PutLE(b, kFirst + kSize, ~0ull, 8); }},
         {"huge offset", [](std::string& b) { PutLE(b, kFirst + kOffset, ~0ull - 2, 8); }},
-        {"overlapping data", [&](std::string& b) {
+        {"overlapping data",
+         [&](std::string& b) {
              PutLE(b, second + kOffset, b.size() - 7, 8);  // starts inside the first asset's 5 bytes
              PutLE(b, second + kSize, 7, 8);
          }},
-        {"duplicate name", [&](std::string& b) {
+        {"duplicate name",
+         [&](std::string& b) {
              b.replace(second + kName, 6, "first\0", 6);
              PutLE(b, second + kNameLength, 5, 2);
              b.erase(second + kName + 5, 1);

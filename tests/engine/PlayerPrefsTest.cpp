@@ -20,7 +20,8 @@ class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MainThread::Claim();
-        saved = {Application::persistentDataPath(), Application::streamingAssetsPath(), Application::dataPath()};
+        saved = {Application::persistentDataPath(), Application::streamingAssetsPath(),
+                 Application::dataPath()};
         base = fs::temp_directory_path() / ("vantra-prefs-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
@@ -31,13 +32,15 @@ protected:
     }
     void TearDown() override {
         Debug::ClearLogCallback();
-        Application::Configure(saved[0], saved[1], saved[2], Application::platform(), Application::isEditor());
+        Application::Configure(saved[0], saved[1], saved[2], Application::platform(),
+                               Application::isEditor());
         PlayerPrefs::Reload();
         fs::remove_all(base);
     }
     void UseP(const fs::path& p) {
         fs::create_directories(p);
-        Application::Configure(p.string(), saved[1], saved[2], Application::platform(), Application::isEditor());
+        Application::Configure(p.string(), saved[1], saved[2], Application::platform(),
+                               Application::isEditor());
         PlayerPrefs::Reload();
     }
     void WriteFile(const std::string& text) {
@@ -178,7 +181,8 @@ TEST_F(PlayerPrefsTest, UnreadableValuesAreSkippedOneByOne) {
         "two": {"int": 1, "float": 2}, "bare": 5, "fine": {"float": 2.5}}})");
     EXPECT_EQ(PlayerPrefs::GetInt("good"), 4);
     EXPECT_EQ(PlayerPrefs::GetFloat("fine"), 2.5f);
-    for (const char* key : {"word", "wide", "huge", "two", "bare"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    for (const char* key : {"word", "wide", "huge", "two", "bare"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     EXPECT_EQ(warnings.size(), 5u);
 }
 

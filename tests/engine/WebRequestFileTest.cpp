@@ -1,4 +1,4 @@
-// Web requests of local files: plain paths and file:// URLs, into memory and into files, blocking and awaited.
+// Web requests of local files: plain paths and file:// URLs, into memory or files, blocking or awaited.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,9 +16,8 @@ namespace {
 class WebRequestFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantra-webfile-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("vantra-webfile-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -82,8 +81,8 @@ TEST_F(WebRequestFileTest, ReadsFileUrlsAndRelativePaths) {
 }
 
 TEST_F(WebRequestFileTest, AMissingFileIsANetworkError) {
-    for (const std::string& url : {(dir / "absent.txt").string(), "file://" + (dir / "absent.txt").string(),
-                                  std::string()}) {
+    for (const std::string& url :
+         {(dir / "absent.txt").string(), "file://" + (dir / "absent.txt").string(), std::string()}) {
         SCOPED_TRACE(url);
         WebRequest request = WebRequest::Get(url);
         request.SendAndWait();

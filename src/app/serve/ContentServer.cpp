@@ -16,7 +16,9 @@ std::string FormatRequestRecord(const ContentRequestRecord& r) {
 
 ContentServer::ContentServer(std::string root) : _root(std::move(root)) {}
 
-ContentServer::~ContentServer() { Stop(); }
+ContentServer::~ContentServer() {
+    Stop();
+}
 
 bool ContentServer::Start(const std::string& host, int port) {
     if (_server) {

@@ -1,0 +1,43 @@
+// Every component type scene files may name, registered in one place; and the host's default paths.
+#include "app/Components.h"
+
+#include <filesystem>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ui/Widgets.h"
+#include "hotupdate/HotFixUIBehavior.h"
+#include "lua/EditorScripts.h"
+#include "lua/binding/LuaLooper.h"
+#include "resources/IResourcesManager.h"
+#include "shell/LogManager.h"
+#include "shell/SwitchAccUIBehavior.h"
+#include "shell/entry/AccountSwitchManager.h"
+#include "shell/entry/Main.h"
+
+namespace App {
+
+void RegisterAllComponents() {
+    using Engine::ComponentRegistry;
+    Engine::UI::RegisterWidgetComponents();
+    ComponentRegistry::Register<LogManager>("LogManager");
+    ComponentRegistry::Register<SwitchAccUIBehavior>("SwitchAccUIBehavior");
+    ComponentRegistry::Register<Main>("Main");
+    ComponentRegistry::Register<MonoStub>("MonoStub");
+    ComponentRegistry::Register<AccountSwitchManager>("AccountSwitchManager");
+    ComponentRegistry::Register<HotFixUIBehavior>("HotFixUIBehavior");
+    ComponentRegistry::Register<IResourcesManager>("IResourcesManager");
+    ComponentRegistry::Register<Lua::LuaLooper>("LuaLooper");
+}
+
+void ConfigureEditorScripts(bool editor, const std::string& scriptsDir) {
+    // Editor mode reads a plain folder of scripts; a device reads the script bundles.
+    if (editor) Lua::EnableEditorScripts(scriptsDir);
+}
+
+std::string DefaultPath(const std::string& relative) {
+    namespace fs = std::filesystem;
+    if (fs::exists(relative)) return relative;
+    return (fs::path(VANTRA_SOURCE_DIR) / relative).string();
+}
+
+}  // namespace App

@@ -1,0 +1,108 @@
+// The run subcommand's flags and the start of a device session on the desktop.
+#include "app/RunCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/Commands.h"
+#include "app/Components.h"
+#include "app/host/DeviceEvents.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/FrameLoop.h"
+#include "engine/MainThread.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "lua/LuaComponent.h"
+#include "shell/BuildSettings.h"
+
+namespace App {
+namespace fs = std::filesystem;
+
+namespace {
+std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+}  // namespace
+
+int RunShell(const RunOptions& o) {
+    auto platform = Engine::ParsePlatform(o.platform);
+    if (!platform) {
+        std::cerr << "vantra run: unknown platform \"" << o.platform << "\"\n";
+        return 2;
+    }
+    std::vector<DeviceEvent> events;
+    try {
+        BuildSettings::LoadFile(o.settingsFile);
+        if (!o.nativeFile.empty()) events = LoadDeviceEvents(o.nativeFile);
+    } catch (const std::exception& e) {
+        std::cerr << "vantra run: " << e.what() << "\n";
+        return 2;
+    }
+    if (!o.contentUrl.empty()) BuildSettings::SetContentBaseUrl(o.contentUrl);
+
+    std::error_code ec;
+    fs::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::cerr << "vantra run: cannot create data folder " << o.dataDir << ": " << ec.message() << "\n";
+        return 2;
+    }
+    Engine::MainThread::Claim();
+    Engine::Debug::SetConsoleEcho(true);
+    Engine::Application::Configure(Absolute(o.dataDir), Absolute(o.streamingDir),
+                                   Absolute(fs::path(o.dataDir).parent_path().string()), *platform, o.editor);
+    RegisterAllComponents();
+    ConfigureEditorScripts(o.editor, o.scriptsDir);
+
+    int code = 0;
+    {
+        Engine::World world;
+        try {
+            Engine::SceneLoader::LoadFile(o.sceneFile);
+        } catch (const Engine::SceneError& e) {
+            std::cerr << "vantra run: " << e.what() << "\n";
+            return 2;
+        }
+        DeviceEventPlayer player(std::move(events));
+        Engine::FrameLoopOptions loop;
+        loop.maxFrames = o.frames;
+        loop.maxSeconds = o.seconds;
+        loop.fps = o.fps;
+        loop.beforeFrame = [&](double time) { player.DeliverDue(time); };
+        code = Engine::RunFrameLoop(world, loop);
+        world.SendQuit();
+        // The Lua state refers to scene objects and to the script loader: close it while both exist.
+        if (const auto& state = LuaComponent::luaState()) state->Dispose();
+    }
+    Engine::Debug::SetConsoleEcho(false);
+    return code;
+}
+
+void AddRunCommand(CLI::App& cli, Action& selected) {
+    auto options = std::make_shared<RunOptions>();
+    options->dataDir = "device/persistent";
+    options->streamingDir = DefaultPath("content/streaming");
+    options->settingsFile = DefaultPath("config/default.ini");
+    options->sceneFile = DefaultPath("demo/scenes/boot.json");
+    CLI::App* run = cli.add_subcommand("run", "Create the boot scene and run the shell as a device would");
+    run->add_option("--data", options->dataDir, "Persistent data folder P")->capture_default_str();
+    run->add_option("--streaming", options->streamingDir, "Streaming assets folder S")->capture_default_str();
+    run->add_option("--settings", options->settingsFile, "Channel build settings (INI)")->capture_default_str();
+    run->add_option("--content-url", options->contentUrl, "Content server base URL (overrides the settings)");
+    run->add_option("--scene", options->sceneFile, "Boot scene document (JSON)")->capture_default_str();
+    run->add_flag("--editor", options->editor, "Editor mode: no hot update, scripts from --scripts");
+    run->add_option("--scripts", options->scriptsDir, "Folder of plain Lua scripts for editor mode");
+    run->add_option("--frames", options->frames, "Stop after N frames (0: no limit)")->check(CLI::NonNegativeNumber);
+    run->add_option("--seconds", options->seconds, "Stop after S seconds of game time (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
+    run->add_option("--fps", options->fps, "Frame rate to pace to; 0 runs unthrottled")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    run->add_option("--platform", options->platform, "Platform to emulate: Android, iOS, Windows, OSX, Linux, WebGL")
+        ->capture_default_str();
+    run->add_option("--native", options->nativeFile,
+                    "Timed device events to replay: '<seconds> <Object> <Operation> [arg]', '@key Escape', "
+                    "'@focus true|false', '@pause true|false', '@quit'");
+    run->callback([options, &selected] { selected = [options] { return RunShell(*options); }; });
+}
+
+}  // namespace App

@@ -1,0 +1,40 @@
+// Timed device events the desktop host replays: native messages to scene objects, keys, focus, pause, quit.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct DeviceEvent {
+    enum class Kind { Message, Key, Focus, Pause, Quit };
+    double time = 0;  // game seconds from start
+    Kind kind = Kind::Message;
+    std::string object;     // Message: the receiving object's name
+    std::string operation;  // Message: the operation; Key: the key name
+    std::string argument;   // Message: the rest of the line; Focus/Pause: "true" or "false"
+};
+
+struct DeviceEventsError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One event a line: "<seconds> <Object> <Operation> [argument...]" for a native message, or
+// "<seconds> @key <Name>", "@focus true|false", "@pause true|false", "@quit". "#" starts a comment line.
+std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text);
+std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path);
+
+// Delivers, in file order, the events whose time has come; keeps its place between calls.
+class DeviceEventPlayer {
+public:
+    explicit DeviceEventPlayer(std::vector<DeviceEvent> events) : _events(std::move(events)) {}
+    void DeliverDue(double gameTime);
+    bool finished() const { return _next >= _events.size(); }
+
+private:
+    std::vector<DeviceEvent> _events;
+    size_t _next = 0;
+};
+
+}  // namespace App

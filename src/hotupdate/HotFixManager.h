@@ -1,0 +1,33 @@
+// The hot-update driver: construction, the device folder layout and the start of a run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Task.h"
+
+class IMain;
+class LuaComponent;
+
+class HotFixManager {
+public:
+    explicit HotFixManager(IMain& mainclass);
+    ~HotFixManager();
+
+    // Resets the counters of one run.
+    static void InitHotfix();
+    // The task of a whole run.
+    static Engine::Task HotFixStart();
+
+    static IMain* main;
+    static std::unique_ptr<LuaComponent> _luaComponent;
+    static std::string _platform;
+    static Engine::Ref<Engine::GameObject> hotFixUI;
+    static int changedItemCount;
+    static double updateSize;
+    static int m_downLoadCount;
+    static bool isShowDown;
+    static bool downFailed;
+};

@@ -1,0 +1,134 @@
+// `vantra run` end to end: settings, server discovery against a content server on loopback, the log file.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "integration/Subprocess.h"
+
+namespace fs = std::filesystem;
+using TestSupport::RunVantra;
+using TestSupport::SourcePath;
+
+namespace {
+
+class ContentServer {
+public:
+    explicit ContentServer(std::string body) {
+        server.Get("/ServerPath/ensaro_3.txt", [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        server.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
+        thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() before the listener runs would be lost: wait (bounded) until it runs.
+        for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ~ContentServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("vantra-run-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+    }
+    void TearDown() override { fs::remove_all(data); }
+    TestSupport::ProcessResult Run(const std::string& url, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"run", "--content-url", url, "--data", data.string(), "--frames", "30",
+                                         "--fps", "0", "--streaming", (data / "streaming").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunVantra(args);
+    }
+    std::vector<fs::path> LogFiles() const {
+        std::vector<fs::path> files;
+        if (fs::exists(data / "Log"))
+            for (auto& e : fs::directory_iterator(data / "Log")) files.push_back(e.path());
+        return files;
+    }
+    fs::path data;
+};
+
+std::string FirstLine(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+TEST_F(RunTest, DiscoveryFindsTheGameServerAndTheLogFileStartsWithTheStartLine) {
+    ContentServer server("2;127.0.0.1;0");
+    auto r = Run(server.url());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("InitServer()  获取CDN 请求服务器 ......" + server.url() + "ServerPath/ensaro_3.txt"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("初始化服务器完成.......127.0.0.1"), std::string::npos) << r.output;
+    auto logs = LogFiles();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename().string().rfind("debug_log[", 0), 0u);
+    EXPECT_EQ(FirstLine(logs[0]), "===================================start game=============================");
+    std::ifstream in(logs[0]);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_NE(content.str().find("初始化服务器完成.......127.0.0.1"), std::string::npos);
+}
+
+TEST_F(RunTest, AnErrorDocumentIsAFailedDiscovery) {
+    ContentServer server("Error 404");
+    auto r = Run(server.url());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("初始化服务器失败......."), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("初始化服务器完成"), std::string::npos) << r.output;
+}
+
+TEST_F(RunTest, NothingListeningStillStartsAndEndsCleanly) {
+    int port;
+    {
+        ContentServer closed("");
+        port = closed.port;
+    }
+    auto r = Run("http://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("初始化服务器失败......."), std::string::npos) << r.output;
+}
+
+TEST_F(RunTest, UnusableInputIsAOneLineErrorWithExitCodeTwo) {
+    fs::create_directories(data);
+    std::ofstream(data / "bad.json") << "{ not json";
+    std::ofstream(data / "bad.ini") << "[build]\nchannel = nowhere\n";
+    std::ofstream(data / "bad.events") << "soon SDKControl Hello\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"run", "--no-such-flag"},
+        {"run", "--frames", "-3"},
+        {"run", "--settings", (data / "missing.ini").string()},
+        {"run", "--settings", (data / "bad.ini").string()},
+        {"run", "--scene", (data / "bad.json").string()},
+        {"run", "--scene", (data / "missing.json").string()},
+        {"run", "--native", (data / "bad.events").string()},
+        {"run", "--platform", "Amiga"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"--data", data.string(), "--frames", "1", "--fps", "0"});
+        auto r = RunVantra(full);
+        EXPECT_EQ(r.exitCode, 2) << args[1] << ": " << r.output;
+        std::string out = r.output;
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        EXPECT_EQ(out.find('\n'), std::string::npos) << args[1] << ": " << r.output;
+        EXPECT_FALSE(out.empty());
+    }
+}

@@ -12,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/FrameLoop.h"
 #include "engine/MainThread.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "lua/LuaComponent.h"
@@ -72,6 +73,8 @@ int RunShell(const RunOptions& o) {
         world.SendQuit();
         // The Lua state refers to scene objects and to the script loader: close it while both exist.
         if (const auto& state = LuaComponent::luaState()) state->Dispose();
+        // As a device does when the application quits, the preference store is written out.
+        Engine::PlayerPrefs::Save();
     }
     Engine::Debug::SetConsoleEcho(false);
     return code;

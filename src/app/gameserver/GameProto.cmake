@@ -23,3 +23,4 @@ add_custom_command(OUTPUT ${VANTRA_GAME_DESCRIPTORS}
                            -I ${PROJECT_SOURCE_DIR}/demo/proto ${game_protos}
                    DEPENDS ${game_protos} VERBATIM)
 add_custom_target(vantra_game_descriptors ALL DEPENDS ${VANTRA_GAME_DESCRIPTORS})
+add_dependencies(vantra_gamelogic vantra_game_descriptors)

@@ -22,6 +22,8 @@ bool GameServer::Start(std::string& error) {
         error = "cannot listen on " + _options.host + ":" + std::to_string(_options.port);
         return false;
     }
+    // Idle kept-alive connections end after a second, so that stopping does not wait long for them.
+    _http.set_keep_alive_timeout(1);
     _http.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         auto reply = _sessions.Handle(req.path, req.get_header_value("Cookie"), req.body);
         res.status = reply.status;

@@ -12,5 +12,6 @@ using Action = std::function<int()>;
 void AddRunCommand(CLI::App& cli, Action& selected);
 void AddServeCommand(CLI::App& cli, Action& selected);
 void AddGameServerCommand(CLI::App& cli, Action& selected);
+void AddPackCommand(CLI::App& cli, Action& selected);
 
 }  // namespace App

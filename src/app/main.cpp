@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     App::AddRunCommand(cli, selected);
     App::AddServeCommand(cli, selected);
     App::AddGameServerCommand(cli, selected);
+    App::AddPackCommand(cli, selected);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,6 +1,7 @@
 // Engine log: console echo under a lock, callback on the main thread only.
 #include "engine/Debug.h"
 
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdio>
@@ -68,9 +69,17 @@ std::string Debug::CurrentStackTrace() {
     std::string trace;
     // Skip this function and the Debug entry point that called it.
     for (int i = 2; symbols && i < count; ++i) {
-        trace += "  at ";
-        trace += symbols.get()[i];
-        trace += '\n';
+        std::string frame = symbols.get()[i];
+        // "binary(mangled+0x1f) [0x...]": show the demangled function where the binary exports it.
+        auto open = frame.find('('), plus = frame.find('+', open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            std::string mangled = frame.substr(open + 1, plus - open - 1);
+            int status = 0;
+            std::unique_ptr<char, decltype(&std::free)> name(
+                abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
+            if (status == 0 && name) frame = name.get();
+        }
+        trace += "  at " + frame + '\n';
     }
     return trace;
 }

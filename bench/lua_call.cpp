@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <algorithm>
+#include <chrono>
 
 #include "lua/EditorScripts.h"
 #include "lua/LuaCaller.h"
@@ -48,27 +49,39 @@ void CallGameUpdate(benchmark::State& st) {
 }
 BENCHMARK(CallGameUpdate);
 
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// The machine may be shared: time the two in alternating rounds and compare their best rounds, so a load
+// that comes and goes does not fall on one side only.
+double BestRoundRatio() {
+    Setup();
+    lua_State* L = g_state->L();
+    lua_getglobal(L, "Update");
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    LuaCaller& caller = LuaCaller::Instance();
+    constexpr int kCalls = 200000;
+    double bestRaw = 1e9, bestCaller = 1e9;
+    for (int round = 0; round < 30; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+            if (lua_pcall(L, 0, 0, 0) != 0) std::abort();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i) caller.CallGameUpdate();
+        auto t2 = std::chrono::steady_clock::now();
+        bestRaw = std::min(bestRaw, std::chrono::duration<double, std::nano>(t1 - t0).count() / kCalls);
+        bestCaller = std::min(bestCaller, std::chrono::duration<double, std::nano>(t2 - t1).count() / kCalls);
     }
-    std::map<std::string, double> times;
-};
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    std::printf("best round: raw lua_pcall %.1f ns, CallGameUpdate %.1f ns\n", bestRaw, bestCaller);
+    return bestCaller / bestRaw;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("RawPcall") && reporter.times.count("CallGameUpdate")) {
-        double ratio = reporter.times["CallGameUpdate"] / reporter.times["RawPcall"];
-        std::printf("CallGameUpdate / raw lua_pcall: %.3f (goal <= 1.2)\n", ratio);
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("CallGameUpdate / raw lua_pcall: %.3f (goal <= 1.2)\n", BestRoundRatio());
     g_state.reset();
     return 0;
 }

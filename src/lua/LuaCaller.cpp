@@ -7,6 +7,8 @@ extern "C" {
 int luaopen_cjson_safe(lua_State* L);
 }
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/GameObject.h"
@@ -58,6 +60,14 @@ const LuaCaller::Binding LuaCaller::kBindings[37] = {
     {"_G.OnReceiveMessageByHttp", &LuaCaller::_webRequestResult},
 };
 
+namespace {
+// The globals called with no arguments get a wrapper without a vararg frame.
+const std::string kNoArguments[] = {"_G.Start",          "_G.FixedUpdate",   "_G.Update",
+                                    "_G.LateUpdate",     "_G.OnApplicationQuit", "_G.EscKeyCode",
+                                    "_G.Reconnect",      "_G.onInitSuccess", "_G.onLogoutSuccess",
+                                    "_G.xiao7loginoutSuccess"};
+}  // namespace
+
 LuaCaller& LuaCaller::Instance() {
     static LuaCaller instance;  // created on first use, lives for the whole process
     return instance;
@@ -92,7 +102,11 @@ void LuaCaller::SetupLuaLooper() {
 }
 
 void LuaCaller::BindFunctions() {
-    for (const Binding& b : kBindings) this->*b.field = _luaState->GetFunction(b.name, true);
+    for (const Binding& b : kBindings) {
+        bool withArguments = std::find(std::begin(kNoArguments), std::end(kNoArguments), std::string(b.name)) ==
+                             std::end(kNoArguments);
+        this->*b.field = _luaState->GetFunction(b.name, true).Reporting(withArguments);
+    }
 }
 
 void LuaCaller::CallGameStart() { Call(_gameStart); }

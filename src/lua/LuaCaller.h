@@ -78,9 +78,10 @@ private:
     void SetupLuaLooper();
     void BindFunctions();
 
+    // The fields hold Reporting() wrappers: their errors are logged with the traceback inside Lua.
     template <class... A>
     static void Call(const Lua::LuaFunction& f, const A&... args) {
-        if (f.IsAlive()) f.TryCall(args...);
+        f.CallReporting(args...);
     }
 
     std::shared_ptr<Lua::LuaState> _luaState;

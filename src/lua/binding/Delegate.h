@@ -18,10 +18,26 @@ struct LuaException : std::runtime_error {
     std::string traceback;
 };
 
-// Pushes the traceback handler every protected call of the binding layer uses.
+// The traceback handler every protected call of the binding layer uses, and its push.
+int ErrorHandler(lua_State* L);
 void PushErrorHandler(lua_State* L, StateLife& life);
-// After a failed protected call with the handler below the error: pops both and returns the error.
-LuaException TakeError(lua_State* L, StateLife& life);
+// After a failed protected call: pops the error (and the handler below it when `popHandler`) and
+// returns it.
+LuaException TakeError(lua_State* L, StateLife& life, bool popHandler = true);
+
+// The stack index of a handler for a call on the main thread. A call made from the outermost level (an
+// empty stack) leaves its handler at the bottom for the calls after it, so the frame forwarders pay no
+// push; a call from inside a bound function pushes one (`pushed`) to pop afterwards.
+inline int HandlerIndex(lua_State* L, StateLife& life, bool& pushed) {
+    int top = lua_gettop(L);
+    if (top >= 1 && lua_tocfunction(L, 1) == ErrorHandler) {
+        pushed = false;
+        return 1;
+    }
+    PushErrorHandler(L, life);
+    pushed = top != 0;
+    return top + 1;
+}
 // The callback runner's policy: a Lua error is logged with its traceback and the caller goes on.
 void ReportError(const LuaException& error);
 
@@ -44,13 +60,28 @@ public:
         if (!IsAlive()) return;
         StateLife& life = *_ref->life;
         lua_State* L = life.L;
-        PushErrorHandler(L, life);
+        bool pushed = false;
+        int handler = HandlerIndex(L, life, pushed);
         lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
         (Lua::Push(L, args), ...);
-        if (lua_pcall(L, sizeof...(A), 0, -int(sizeof...(A)) - 2) != 0) throw TakeError(L, life);
-        lua_pop(L, 1);
+        if (lua_pcall(L, sizeof...(A), 0, handler) != 0) throw TakeError(L, life, pushed);
+        if (pushed) lua_pop(L, 1);
     }
-    // The same, but a Lua error is logged with its traceback; returns whether the call succeeded.
+    // The function wrapped so that its own xpcall logs an error with its traceback (the callback runner's
+    // policy): calling the wrapper needs no handler from C, which keeps the per-frame calls cheap.
+    // Without `withArguments` the wrapper passes none on (cheaper).
+    LuaFunction Reporting(bool withArguments = true) const;
+    // Calls a Reporting() wrapper with the arguments; its errors are already logged inside it.
+    template <class... A>
+    void CallReporting(const A&... args) const {
+        if (!IsAlive()) return;
+        StateLife& life = *_ref->life;
+        lua_State* L = life.L;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
+        (Lua::Push(L, args), ...);
+        if (lua_pcall(L, sizeof...(A), 0, 0) != 0) ReportError(TakeError(L, life, false));
+    }
+    // The same as Call, but a Lua error is logged with its traceback; returns whether the call succeeded.
     template <class... A>
     bool TryCall(const A&... args) const {
         try {

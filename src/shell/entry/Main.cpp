@@ -17,6 +17,9 @@
 #include "hotupdate/HotFixManager.h"
 #include "lua/LuaCaller.h"
 #include "lua/LuaComponent.h"
+#include "lua/api/UpperApi.h"
+#include "lua/binding/Registrars.h"
+#include "net/session/GameSession.h"
 #include "resources/IResourcesManager.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ILog.h"
@@ -34,6 +37,9 @@ void Main::Awake() {
     hxManager = std::make_unique<HotFixManager>(*this);
     _luaComponent = std::make_unique<LuaComponent>(*this);
     // The binding layer's own log lines (missing globals, script errors) always reach the engine log.
+    // Classes of the layers above the binding layer join every Lua state from now on.
+    Lua::Bindings::AddRegistrar("entry", Lua::Api::RegisterEntry);
+    Lua::Bindings::AddRegistrar("net", Lua::Api::RegisterNet);
 }
 
 void Main::Start() {
@@ -103,7 +109,8 @@ void Main::LateUpdate() {
 }
 void Main::OnApplicationFocus(bool hasFocus) { LuaCaller::Instance().CallGameOnFocus(hasFocus); }
 void Main::OnApplicationPause(bool pauseStatus) { LuaCaller::Instance().CallGameOnPause(pauseStatus); }
-void Main::OnApplicationQuit() {}
+// The session object is created just to be closed when scripts never used it.
+void Main::OnApplicationQuit() { GameSession::Instance().Close(); }
 
 void Main::CoroutineHotFixStart() {
     ILog::Log("----------------------  开始执行热更检查 ----------------------");

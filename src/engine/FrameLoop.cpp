@@ -31,6 +31,7 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
         if (options.beforeFrame) options.beforeFrame(world.time);
         world.Step(dt);
         Input::EndFrame();
+        if (options.afterFrame) options.afterFrame();
     }
 }
 

@@ -14,6 +14,8 @@ struct FrameLoopOptions {
     double fps = 60;         // > 0: paced to real time; 0: unthrottled, each frame counts 1/60 s of game time
     // Runs before each frame with the game time the frame will start from (the host feeds events here).
     std::function<void(double gameTime)> beforeFrame;
+    // Runs after each frame has ended (the host draws and presents the frame here).
+    std::function<void()> afterFrame;
 };
 
 // Returns the quit code asked for by Application::Quit, or 0 when a limit ended the loop.

@@ -1,0 +1,38 @@
+// The shared screen renderer and the screen's read-back.
+#include "engine/render/ScreenCapture.h"
+
+#include <memory>
+
+#include "engine/Application.h"
+#include "engine/World.h"
+
+namespace Engine::Render {
+namespace {
+std::unique_ptr<UIRenderer>& Shared() {
+    static std::unique_ptr<UIRenderer> renderer;  // main thread only, like the scene it draws
+    return renderer;
+}
+}  // namespace
+
+UIRenderer& ScreenCapture::Renderer() {
+    auto& renderer = Shared();
+    if (!renderer || renderer->width() != Screen::width() || renderer->height() != Screen::height()) {
+        renderer.reset();  // the old frame is freed before the new one is made
+        renderer = std::make_unique<UIRenderer>(Screen::width(), Screen::height());
+    }
+    return *renderer;
+}
+
+PixelImage ScreenCapture::ReadPixels() {
+    UIRenderer& renderer = Renderer();
+    if (World::HasCurrent()) {
+        renderer.Draw(World::Current());
+    } else {
+        renderer.Draw(std::vector<GameObject*>{});
+    }
+    return renderer.ReadPixels();
+}
+
+void ScreenCapture::Release() { Shared().reset(); }
+
+}  // namespace Engine::Render

@@ -1,4 +1,4 @@
--- The demo game's entry file: shows the shell's start-up facts and frame events.
+-- The demo game's entry file: hands the shell's events to the game module.
 local Demo = require("demo.Game")
 
 function Start()
@@ -7,6 +7,10 @@ end
 
 function Update()
     Demo.Update()
+end
+
+function OnSessionStateChanged(state)
+    Demo.OnState(state)
 end
 
 function EscKeyCode()

@@ -1,4 +1,7 @@
 // The pack subcommand: builds a streaming assets folder S from a source tree.
+#include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -19,7 +22,22 @@ struct PackOptions {
 int Pack(const PackOptions& o) {
     try {
         if (!o.settingsFile.empty()) BuildSettings::LoadFile(o.settingsFile);
-        auto scripts = PackScripts(o.src + "/scripts", o.out, o.platform, BuildSettings::ScriptXorKey());
+        // The message catalogues travel as script modules beside the sources: both are staged in a
+        // temporary folder, so the source tree stays as it is.
+        namespace fs = std::filesystem;
+        if (!fs::is_directory(o.src + "/scripts")) throw std::runtime_error("no scripts folder in " + o.src);
+        fs::path staging = fs::temp_directory_path() / ("vantra-pack-" + std::to_string(::getpid()));
+        fs::remove_all(staging);
+        fs::copy(o.src + "/scripts", staging, fs::copy_options::recursive);
+        std::vector<PackedScript> scripts;
+        try {
+            WriteProtoModules(o.src + "/proto", staging.string());
+            scripts = PackScripts(staging.string(), o.out, o.platform, BuildSettings::ScriptXorKey());
+        } catch (...) {
+            fs::remove_all(staging);
+            throw;
+        }
+        fs::remove_all(staging);
         std::cout << "packed " << scripts.size() << " scripts into " << o.out << "\n";
         return 0;
     } catch (const std::exception& e) {
@@ -31,7 +49,7 @@ int Pack(const PackOptions& o) {
 
 void AddPackCommand(CLI::App& cli, Action& selected) {
     auto options = std::make_shared<PackOptions>();
-    CLI::App* pack = cli.add_subcommand("pack", "Build a streaming assets folder from a source tree (SRC/scripts: Lua)");
+    CLI::App* pack = cli.add_subcommand("pack", "Build a streaming assets folder from a source tree (SRC/scripts: Lua; SRC/proto: message catalogues)");
     pack->add_option("SRC", options->src, "Source tree")->required();
     pack->add_option("OUT", options->out, "Output folder (becomes S)")->required();
     pack->add_option("--settings", options->settingsFile, "Channel build settings with the script XOR key");

@@ -7,6 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "engine/AssetBundleWriter.h"
 #include "engine/AtomicFile.h"
@@ -52,6 +57,64 @@ std::vector<PackedScript> PackScripts(const std::string& scriptsDir, const std::
     if (!Engine::WriteFileAtomically(manifestPath, manifest, &error))
         throw std::runtime_error("cannot write " + manifestPath.string() + ": " + error);
     return packed;
+}
+
+}  // namespace App
+
+namespace App {
+namespace {
+// Runs protoc with an argument list (no shell), waiting for it.
+bool RunProtoc(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "protoc", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
+std::string LuaStringLiteral(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (std::isalnum(c) || c == ' ' || c == '_' || c == '.') {
+            out += static_cast<char>(c);
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\%03u", c);  // three digits: never joins the next character
+            out += esc;
+        }
+    }
+    return out + "\"";
+}
+
+std::vector<std::string> WriteProtoModules(const std::string& protoDir, const std::string& scriptsDir) {
+    std::vector<std::string> modules;
+    if (!fs::is_directory(protoDir)) return modules;
+    for (auto& entry : fs::directory_iterator(protoDir)) {
+        if (entry.path().extension() != ".proto") continue;
+        fs::path desc = fs::temp_directory_path() / ("vantra-pack-" + std::to_string(::getpid()) + "-" +
+                                                     entry.path().stem().string() + ".desc");
+        if (!RunProtoc({"protoc", "--include_imports", "--descriptor_set_out=" + desc.string(), "-I", protoDir,
+                        entry.path().filename().string()}))
+            throw std::runtime_error("protoc failed on " + entry.path().string());
+        std::ifstream in(desc, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        fs::remove(desc);
+        std::string name = entry.path().stem().string();
+        fs::path module = fs::path(scriptsDir) / "proto" / (name + ".lua");
+        std::string text = "-- The descriptor set of " + entry.path().filename().string() +
+                           ", written by vantra pack.\nreturn " + LuaStringLiteral(bytes.str()) + "\n";
+        std::string error;
+        if (!Engine::WriteFileAtomically(module, text, &error))
+            throw std::runtime_error("cannot write " + module.string() + ": " + error);
+        modules.push_back("proto/" + name);
+    }
+    return modules;
 }
 
 }  // namespace App

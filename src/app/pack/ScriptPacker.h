@@ -18,4 +18,12 @@ struct PackedScript {
 std::vector<PackedScript> PackScripts(const std::string& scriptsDir, const std::string& outDir,
                                       const std::string& platform, unsigned char xorKey);
 
+// Compiles every .proto file of `protoDir` (with protoc, imports included) into a script module
+// "proto/<name>" whose value is the descriptor set's bytes, for the scripts' pb.load(require("proto.name")).
+// The modules are written beside the scripts' sources in `scriptsDir`, so PackScripts packs them.
+std::vector<std::string> WriteProtoModules(const std::string& protoDir, const std::string& scriptsDir);
+
+// A Lua long-string-free literal of arbitrary bytes: "\ddd" escapes for everything but plain letters.
+std::string LuaStringLiteral(const std::string& bytes);
+
 }  // namespace App

@@ -1,0 +1,25 @@
+// The demo end to end, as `make run` runs it: content server, game server, packed scripts, the shell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "integration/Subprocess.h"
+
+TEST(Demo, RunsEveryStepAgainstTheLocalServersAndQuitsByItself) {
+    std::string dir = "/tmp/vantra-demo-test-" + std::to_string(::getpid());
+    std::string command = "VANTRA_DEMO_DIR=" + dir + " bash " + TestSupport::SourcePath("scripts/run-demo") + " " +
+                          TestSupport::VantraPath() + " 60 2>&1; status=$?; rm -rf " + dir + "; exit $status";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe.get())) output.append(buf, n);
+    int status = pclose(pipe.release());
+    EXPECT_EQ(status, 0) << output;
+    for (const char* line : {"初始化服务器完成.......127.0.0.1", "demo: session state 1", "demo: echo came back: 你好, server",
+                             "demo: chat from demo player: hello from the demo", "demo: http session 1, requests 2",
+                             "demo: every step done", "recv #1 LOGIN_REQUEST"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}

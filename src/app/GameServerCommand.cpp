@@ -41,8 +41,9 @@ int RunGameServer(const GameServerCommandOptions& o) {
     std::atomic<bool> stop{false};
     std::thread waiter([&] {
         if (o.seconds > 0) {
-            timespec limit{static_cast<time_t>(o.seconds),
-                           static_cast<long>((o.seconds - static_cast<double>(static_cast<time_t>(o.seconds))) * 1e9)};
+            timespec limit{
+                static_cast<time_t>(o.seconds),
+                static_cast<long>((o.seconds - static_cast<double>(static_cast<time_t>(o.seconds))) * 1e9)};
             sigtimedwait(&stopSignals, nullptr, &limit);
         } else {
             int signal = 0;
@@ -58,12 +59,14 @@ int RunGameServer(const GameServerCommandOptions& o) {
 
 void AddGameServerCommand(CLI::App& cli, Action& selected) {
     auto options = std::make_shared<GameServerCommandOptions>();
-    auto* cmd = cli.add_subcommand("gameserver", "Run the demo game server (TCP frames and an HTTP endpoint)");
+    auto* cmd =
+        cli.add_subcommand("gameserver", "Run the demo game server (TCP frames and an HTTP endpoint)");
     cmd->add_option("--port", options->server.port, "TCP port; 0 picks a free one")->capture_default_str();
     cmd->add_option("--host", options->server.host, "Address to listen on")->capture_default_str();
     cmd->add_option("--http-port", options->server.httpPort,
                     "HTTP port; by default the TCP port + 1, or a free one when the TCP port is 0");
-    cmd->add_option("--push-seconds", options->server.pushSeconds, "Seconds between server pushes; 0 for none")
+    cmd->add_option("--push-seconds", options->server.pushSeconds,
+                    "Seconds between server pushes; 0 for none")
         ->capture_default_str();
     cmd->add_option("--seconds", options->seconds, "Stop after this many seconds; 0 runs until interrupted")
         ->capture_default_str();

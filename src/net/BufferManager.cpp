@@ -9,7 +9,9 @@ namespace Net {
 BufferManager::BufferManager(int32_t totalBytes, int32_t bufferSize)
     : _bufferSize(bufferSize), _numBytes(totalBytes) {}
 
-void BufferManager::InitBuffer() { _buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(_numBytes)); }
+void BufferManager::InitBuffer() {
+    _buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(_numBytes));
+}
 
 std::optional<int32_t> BufferManager::NextOffset() {
     if (!_buffer) return std::nullopt;  // no region yet: nothing to lend

@@ -7,8 +7,7 @@
 
 namespace Net {
 
-DynamicBufferManager::DynamicBufferManager(int32_t totalBytes)
-    : _capacity(totalBytes < 0 ? 0 : totalBytes) {}
+DynamicBufferManager::DynamicBufferManager(int32_t totalBytes) : _capacity(totalBytes < 0 ? 0 : totalBytes) {}
 
 void DynamicBufferManager::Copy(const Bytes* src) {
     if (!src) throw ArgumentNullError("src cannot be null.");
@@ -17,7 +16,8 @@ void DynamicBufferManager::Copy(const Bytes* src) {
 
 void DynamicBufferManager::Copy(const Bytes* src, int32_t srcOffset, int32_t count) {
     if (!src) throw ArgumentNullError("src cannot be null.");
-    if (srcOffset < 0 || count < 0 || static_cast<size_t>(srcOffset) + static_cast<size_t>(count) > src->size())
+    if (srcOffset < 0 || count < 0 ||
+        static_cast<size_t>(srcOffset) + static_cast<size_t>(count) > src->size())
         throw ArgumentError("Offset and length were out of bounds for the array.");
     Append(src->data() + srcOffset, count);
 }

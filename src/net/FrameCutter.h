@@ -17,8 +17,8 @@ public:
     // Appends count received bytes to the accumulator, hands every complete body to deliver in stream order
     // and drops it from the accumulator. Returns false when the stream must be closed: a length below 0 or
     // above maxSize, or more than maxSize bytes held while a frame is being cut.
-    static bool Receive(DynamicBufferManager& accumulator, const uint8_t* data, int32_t count, int32_t maxSize,
-                        const Deliver& deliver);
+    static bool Receive(DynamicBufferManager& accumulator, const uint8_t* data, int32_t count,
+                        int32_t maxSize, const Deliver& deliver);
 
     // Cuts what the accumulator already holds (Receive without appending).
     static bool Cut(DynamicBufferManager& accumulator, int32_t maxSize, const Deliver& deliver);

@@ -43,7 +43,8 @@ T ReadProtoBuf(std::istream* stream) {
 // Encodes the message to the stream.
 inline void WriteProtoBuf(std::ostream* stream, const google::protobuf::MessageLite& message) {
     if (!stream) throw ArgumentNullError("stream cannot be null.");
-    if (!message.SerializeToOstream(stream)) throw ProtoBufError("Cannot write " + message.GetTypeName() + ".");
+    if (!message.SerializeToOstream(stream))
+        throw ProtoBufError("Cannot write " + message.GetTypeName() + ".");
 }
 
 }  // namespace Net::Utils

@@ -21,6 +21,16 @@ public:
         _count.store(static_cast<int32_t>(_queue.size()));
     }
 
+    // Appends every item of items in order under one lock; refuses the whole batch if one is null.
+    void EnqueueAll(std::deque<std::shared_ptr<T>>& items) {
+        for (const auto& item : items)
+            if (!item) throw ArgumentNullError("Items added to a ThreadSafedQueue cannot be null.");
+        std::lock_guard lock(_lock);
+        for (auto& item : items) _queue.push_back(std::move(item));
+        _count.store(static_cast<int32_t>(_queue.size()));
+        items.clear();
+    }
+
     // Sets item to null, then takes the head if there is one.
     bool TryDequeue(std::shared_ptr<T>& item) {
         item = nullptr;
@@ -38,6 +48,17 @@ public:
         std::lock_guard lock(_lock);
         if (!_queue.empty()) item = _queue.front();
         return item != nullptr;
+    }
+
+    // Moves every queued item, oldest first, to the end of items; false when there was none. One lock for
+    // a whole batch, so a consumer that drains does not contend with producers once per item.
+    bool TryDequeueAll(std::deque<std::shared_ptr<T>>& items) {
+        std::lock_guard lock(_lock);
+        if (_queue.empty()) return false;
+        for (auto& item : _queue) items.push_back(std::move(item));
+        _queue.clear();
+        _count.store(0);
+        return true;
     }
 
     void Clear() {

@@ -167,7 +167,9 @@ struct LoginCase {
     bool ok;
 };
 
-void PrintTo(const LoginCase& c, std::ostream* os) { *os << App::Game::Quoted(c.name) << (c.ok ? " ok" : " refused"); }
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << App::Game::Quoted(c.name) << (c.ok ? " ok" : " refused");
+}
 
 class GameServerLogin : public testing::TestWithParam<LoginCase> {};
 
@@ -179,7 +181,8 @@ TEST_P(GameServerLogin, TakesOnlyPrintableNamesOfUpTo32Bytes) {
 
 INSTANTIATE_TEST_SUITE_P(Names, GameServerLogin,
                          testing::Values(LoginCase{"bob", true}, LoginCase{"", false},
-                                         LoginCase{std::string(32, 'x'), true}, LoginCase{std::string(33, 'x'), false},
+                                         LoginCase{std::string(32, 'x'), true},
+                                         LoginCase{std::string(33, 'x'), false},
                                          LoginCase{"bad\nname", false}, LoginCase{"玩家一", true}));
 
 TEST(GameServer, AnswersBytesThatAreNoEnvelopeWithAnErrorAndKeepsTheConnection) {
@@ -219,8 +222,9 @@ TEST(GameServer, HttpEndpointKeepsASessionByCookie) {
     post("/echo", "raw\x01");
     post("/session", "");
     post("/nowhere", "");
-    EXPECT_EQ(replies, (std::vector<std::string>{"{\"session\":1,\"requests\":1}", "{\"session\":1,\"requests\":2}",
-                                                 "raw\x01", "{\"session\":1,\"requests\":4}"}));
+    EXPECT_EQ(replies,
+              (std::vector<std::string>{"{\"session\":1,\"requests\":1}", "{\"session\":1,\"requests\":2}",
+                                        "raw\x01", "{\"session\":1,\"requests\":4}"}));
     EXPECT_TRUE(server.HasLine("http POST \"/login\" 16 bytes 200 session #1 new"));
     EXPECT_TRUE(server.HasLine("http POST \"/nowhere\" 0 bytes 404"));
     for (const auto& cookie : client.GetNetwork().Cookies()->Cookies()) {

@@ -105,7 +105,9 @@ struct ClearCase {
     Bytes left;
 };
 
-void PrintTo(const ClearCase& c, std::ostream* os) { *os << "clear " << c.count; }
+void PrintTo(const ClearCase& c, std::ostream* os) {
+    *os << "clear " << c.count;
+}
 
 class DynamicBufferClear : public testing::TestWithParam<ClearCase> {};
 
@@ -120,8 +122,9 @@ TEST_P(DynamicBufferClear, DiscardsFromTheFrontAndKeepsCapacity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DynamicBufferClear,
-                         testing::Values(ClearCase{3, {4, 5}}, ClearCase{0, {1, 2, 3, 4, 5}}, ClearCase{5, {}},
-                                         ClearCase{7, {}}, ClearCase{std::numeric_limits<int32_t>::max(), {}}));
+                         testing::Values(ClearCase{3, {4, 5}}, ClearCase{0, {1, 2, 3, 4, 5}},
+                                         ClearCase{5, {}}, ClearCase{7, {}},
+                                         ClearCase{std::numeric_limits<int32_t>::max(), {}}));
 
 TEST(DynamicBufferManager, RefusesANullSource) {
     DynamicBufferManager acc(4);

@@ -44,24 +44,28 @@ struct CutCase {
     int32_t heldAtEnd;
 };
 
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<CutCase> Cases() {
     Bytes body = Body(10);
     Bytes frameA = Frame(NetTest::Text("first")), frameB = Frame(NetTest::Text("second"));
     Bytes big = Body(static_cast<size_t>(kMax - 4));
     return {
-        {"TwoFramesInOneReceive", {{Cat({frameA, frameB}), true, {NetTest::Text("first"), NetTest::Text("second")}}}, 0},
+        {"TwoFramesInOneReceive",
+         {{Cat({frameA, frameB}), true, {NetTest::Text("first"), NetTest::Text("second")}}},
+         0},
         {"FrameSplitOverThreeReceives",
          {{Header(10), true, {}},
           {Bytes(body.begin(), body.begin() + 5), true, {}},
           {Bytes(body.begin() + 5, body.end()), true, {body}}},
          0},
-        {"HeaderSplitInsideItsFourBytes", {{Bytes{0, 0}, true, {}}, {Cat({Bytes{0, 2}, Bytes{7, 8}}), true, {{7, 8}}}}, 0},
+        {"HeaderSplitInsideItsFourBytes",
+         {{Bytes{0, 0}, true, {}}, {Cat({Bytes{0, 2}, Bytes{7, 8}}), true, {{7, 8}}}},
+         0},
         {"FrameAndTheStartOfTheNext", {{Cat({frameA, Bytes{0, 0, 0}}), true, {NetTest::Text("first")}}}, 3},
-        {"EmptyBodyHeldUntilAByteMore",
-         {{Header(0), true, {}}, {Bytes{0}, true, {Bytes{}}}},
-         1},
+        {"EmptyBodyHeldUntilAByteMore", {{Header(0), true, {}}, {Bytes{0}, true, {Bytes{}}}}, 1},
         {"NegativeLengthRefused", {{Header(-1), true, {}}, {Bytes{1}, false, {}}}, 5},
         {"LengthAboveTheLimitRefused", {{Cat({Header(kMax + 1), Bytes{1}}), false, {}}}, 5},
         {"LargestFrameThatFitsDelivered", {{Cat({Header(kMax - 4), big}), true, {big}}}, 0},
@@ -72,7 +76,9 @@ std::vector<CutCase> Cases() {
          {{Cat({Header(kMax), Body(static_cast<size_t>(kMax - 4))}), true, {}}, {Body(4), false, {}}},
          kMax + 4},
         {"FitsAloneButNotWithTheNextFramesStart",
-         {{Cat({Header(kMax - 10), Body(static_cast<size_t>(kMax - 10)), Header(3), Bytes{1, 2, 3, 4}}), false, {}}},
+         {{Cat({Header(kMax - 10), Body(static_cast<size_t>(kMax - 10)), Header(3), Bytes{1, 2, 3, 4}}),
+           false,
+           {}}},
          kMax + 2},
     };
 }
@@ -84,11 +90,13 @@ TEST_P(FrameCutting, DeliversCompleteFramesOnly) {
     DynamicBufferManager acc(16);
     for (const auto& step : GetParam().steps) {
         std::vector<Bytes> delivered;
-        bool keep = FrameCutter::Receive(acc, step.received.data(), static_cast<int32_t>(step.received.size()), kMax,
-                                         [&](const uint8_t* b, int32_t n) { delivered.emplace_back(b, b + n); });
+        bool keep =
+            FrameCutter::Receive(acc, step.received.data(), static_cast<int32_t>(step.received.size()), kMax,
+                                 [&](const uint8_t* b, int32_t n) { delivered.emplace_back(b, b + n); });
         EXPECT_EQ(keep, step.keep);
         ASSERT_EQ(delivered.size(), step.delivered.size());
-        for (size_t i = 0; i < delivered.size(); ++i) EXPECT_TRUE(delivered[i] == step.delivered[i]) << "body " << i;
+        for (size_t i = 0; i < delivered.size(); ++i)
+            EXPECT_TRUE(delivered[i] == step.delivered[i]) << "body " << i;
     }
     EXPECT_EQ(acc.DataBytes(), GetParam().heldAtEnd);
 }

@@ -1,7 +1,6 @@
 // The HTTP transport against local servers on 127.0.0.1: whole replies, failures, time-outs, cookies, TLS.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -47,7 +46,8 @@ private:
 struct Client {
     Client() : node("127.0.0.1", 80) {
         node.Init();
-        node.OnReceiveMessageEvent.Add([this](Net::Https::Node&, Net::RawMessage& m) { replies.push_back(m.Data); });
+        node.OnReceiveMessageEvent.Add(
+            [this](Net::Https::Node&, Net::RawMessage& m) { replies.push_back(m.Data); });
     }
     void Post(const std::string& url, const Bytes* body, bool keep = false) {
         node.Send(url, body, keep);
@@ -91,15 +91,15 @@ TEST_P(HttpReplySize, IsDeliveredWholeAsOneMessageUpToTheReceiveLimit) {
     EXPECT_TRUE(client.replies[0] == Pattern(size));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HttpReplySize,
-                         testing::Values(ReplySizeCase{300, true}, ReplySizeCase{0, true},
-                                         ReplySizeCase{10240, true}, ReplySizeCase{20 * 1024, true},
-                                         ReplySizeCase{Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE, true},
-                                         ReplySizeCase{Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE + 1,
-                                                       false}),
-                         [](const testing::TestParamInfo<ReplySizeCase>& info) {
-                             return "Bytes" + std::to_string(info.param.size);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HttpReplySize,
+    testing::Values(ReplySizeCase{300, true}, ReplySizeCase{0, true}, ReplySizeCase{10240, true},
+                    ReplySizeCase{20 * 1024, true},
+                    ReplySizeCase{Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE, true},
+                    ReplySizeCase{Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE + 1, false}),
+    [](const testing::TestParamInfo<ReplySizeCase>& info) {
+        return "Bytes" + std::to_string(info.param.size);
+    });
 
 TEST(HttpTransport, PostsTheBytesAsJsonAndANullBodyAsAnEmptyOne) {
     struct Seen {
@@ -110,7 +110,8 @@ TEST(HttpTransport, PostsTheBytesAsJsonAndANullBodyAsAnEmptyOne) {
     LocalHttp http;
     http->Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard g(lock);
-        seen.push_back({req.method, req.get_header_value("Content-Type"), req.body, req.get_header_value("Content-Length")});
+        seen.push_back({req.method, req.get_header_value("Content-Type"), req.body,
+                        req.get_header_value("Content-Length")});
         res.set_content(req.body, "text/plain");
     });
     http.Start();
@@ -175,7 +176,8 @@ TEST(HttpTransport, CookiesSetByOneReplyGoWithLaterRequestsOfTheSameClientOnly) 
 
 TEST(HttpTransport, KeepingTheSessionFollowsTheLastUrl) {
     LocalHttp http;
-    http->Post(R"(/.*)", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    http->Post(R"(/.*)",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     http.Start();
     Client client;
     auto& network = client.node.GetNetwork();
@@ -190,7 +192,9 @@ TEST(HttpTransport, KeepingTheSessionFollowsTheLastUrl) {
 
 TEST(HttpTransport, SendsInARowReuseThePooledRecords) {
     LocalHttp http;
-    http->Post("/n", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+    http->Post("/n", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body, "text/plain");
+    });
     http.Start();
     Client client;
     for (int i = 0; i < 5; ++i) {
@@ -247,8 +251,8 @@ struct SelfSigned {
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                                   0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509_sign(cert, key, EVP_sha256());
     }

@@ -1,9 +1,9 @@
-// The TCP engine against real sockets on 127.0.0.1: connects, the receive loop, closes and the sending thread.
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
+// The TCP engine against real sockets on 127.0.0.1: connects, the receive loop, closes and the sending
+// thread.
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <mutex>
@@ -57,7 +57,9 @@ struct Harness {
         std::shared_ptr<NetworkEventArgs> e;
         while (processor->TryDequeueEvent(e)) events.push_back(e);
     }
-    bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, [&] { Drain(); }); }
+    bool WaitFor(const std::function<bool()>& done) {
+        return PumpUntil(done, [&] { Drain(); });
+    }
     size_t CountOf(Type type) const {
         return std::count_if(events.begin(), events.end(), [&](auto& e) { return e->Type == type; });
     }
@@ -166,7 +168,7 @@ TEST(Network, TheServerClosingGivesDisconnectThenCloseAndPoolsTheReceiveEmpty) {
     Harness h(listener.Port());
     Peer peer = h.Connect(listener);
     EXPECT_EQ(h.network.PooledOperationCount(), 1);  // one receive serves the connection
-    peer.Write(Bytes{0, 0, 0});                       // part of a header, held by the accumulator
+    peer.Write(Bytes{0, 0, 0});                      // part of a header, held by the accumulator
     ASSERT_TRUE(h.WaitFor([&] { return h.processor->BytesSeen() == 3; }));
     peer.Close();
     ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
@@ -335,7 +337,8 @@ TEST(Network, DroppingItStopsItsThreadsClosesItsConnectionAndFreesItsMemory) {
         ASSERT_TRUE(PumpUntil([&] { return received == 1; }, [&] { client.Update(); }));
         EXPECT_EQ(ThreadCount(), threadsBefore + 2);  // the I/O thread and the sending thread
         if (!UnderAddressSanitizer()) {
-            EXPECT_GT(mallinfo2().uordblks + mallinfo2().hblkhd, heapBefore + AsyncUserToken::RECEIVE_BUFFER_SIZE);
+            EXPECT_GT(mallinfo2().uordblks + mallinfo2().hblkhd,
+                      heapBefore + AsyncUserToken::RECEIVE_BUFFER_SIZE);
         }
     }
     EXPECT_EQ(ThreadCount(), threadsBefore);

@@ -17,9 +17,12 @@ struct ProxyProbe {
     explicit ProxyProbe(uint16_t port) : client("127.0.0.1", port, 10) {
         client.Init();
         client.OnGameSessionStateChangedEvent.Add([this](GameSessionState s) { states.push_back(s); });
-        client.OnReceiveMessageEvent.Add([this](Node&, NetworkEventArgs& e) { bodies.push_back(e.Message->Data); });
+        client.OnReceiveMessageEvent.Add(
+            [this](Node&, NetworkEventArgs& e) { bodies.push_back(e.Message->Data); });
     }
-    bool Pump(const std::function<bool()>& done) { return PumpUntil(done, [&] { client.Update(); }); }
+    bool Pump(const std::function<bool()>& done) {
+        return PumpUntil(done, [&] { client.Update(); });
+    }
     void Settle() {
         auto until = Clock::now() + 200ms;
         while (Clock::now() < until) {
@@ -112,7 +115,8 @@ TEST(ClientNode, OneUpdateDispatchesEveryQueuedReceiveInQueueOrder) {
     Peer peer = listener.Accept();
     ASSERT_TRUE(probe.Pump([&] { return probe.states.size() == 1; }));
     for (int i = 0; i < 10; ++i) peer.Write(Frame(Text(std::to_string(i))));
-    ASSERT_TRUE(PumpUntil([&] { return probe.client.GetMessageProcessor().CatchedEventCounts() == 10; }, [] {}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return probe.client.GetMessageProcessor().CatchedEventCounts() == 10; }, [] {}));
     probe.client.Update();
     ASSERT_EQ(probe.bodies.size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(probe.bodies[static_cast<size_t>(i)], Text(std::to_string(i)));
@@ -138,7 +142,9 @@ struct ServerProbe : ServerNode {
     ServerProbe() : ServerNode(0) {}
     void OnAccept(Network&, NetworkEventArgs& e) override { accepted.push_back(e.Socket); }
     void OnClose(Network&, NetworkEventArgs& e) override { closed.push_back(e.Socket); }
-    bool Pump(const std::function<bool()>& done) { return PumpUntil(done, [&] { Update(); }); }
+    bool Pump(const std::function<bool()>& done) {
+        return PumpUntil(done, [&] { Update(); });
+    }
     std::vector<SocketPtr> accepted, closed;
 };
 }  // namespace
@@ -156,7 +162,8 @@ TEST(ServerNode, The101stClientWaitsUntilAnAcceptedConnectionCloses) {
     server.OnReceiveMessageEvent.Add([&](Node&, NetworkEventArgs& e) {
         if (e.Message->Data == Text("waiting")) ++lateMessages;
     });
-    ASSERT_TRUE(PumpUntil([&] { return server.GetNetwork().IsAcceptWaitingForSlot(); }, [&] { server.Update(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return server.GetNetwork().IsAcceptWaitingForSlot(); }, [&] { server.Update(); }));
     auto until = Clock::now() + 300ms;
     while (Clock::now() < until) server.Update();
     EXPECT_EQ(server.accepted.size(), 100u);
@@ -183,8 +190,14 @@ TEST(ServerNode, RepliesReachTheConnectionThatSent) {
     b.Write(Frame(Text("b")));
     std::optional<Bytes> ra, rb;
     std::atomic<int> done{0};
-    std::thread readA([&] { ra = a.ReadFrame(); done.fetch_add(1); });
-    std::thread readB([&] { rb = b.ReadFrame(); done.fetch_add(1); });
+    std::thread readA([&] {
+        ra = a.ReadFrame();
+        done.fetch_add(1);
+    });
+    std::thread readB([&] {
+        rb = b.ReadFrame();
+        done.fetch_add(1);
+    });
     server.Pump([&] { return done.load() == 2; });
     readA.join();
     readB.join();
@@ -227,4 +240,6 @@ INSTANTIATE_TEST_SUITE_P(Numbers, AckRangeExtension,
                                          AckCase{10, 3, 12, false, 3}, AckCase{10, 3, 14, false, 3},
                                          AckCase{65535, 1, 0, false, 1}, AckCase{65534, 1, 65535, true, 2}));
 
-TEST(AckRange, StartsWithCountOne) { EXPECT_EQ(AckRange(5).Count, 1); }
+TEST(AckRange, StartsWithCountOne) {
+    EXPECT_EQ(AckRange(5).Count, 1);
+}

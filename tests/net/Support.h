@@ -35,11 +35,14 @@ inline Net::Bytes Frame(const Net::Bytes& body) {
     return frame;
 }
 
-inline Net::Bytes Text(const std::string& s) { return Net::Bytes(s.begin(), s.end()); }
+inline Net::Bytes Text(const std::string& s) {
+    return Net::Bytes(s.begin(), s.end());
+}
 
 // Calls step until done() holds or the time passes; returns done().
-inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step,
-                      std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(kPatience)) {
+inline bool PumpUntil(
+    const std::function<bool()>& done, const std::function<void()>& step,
+    std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(kPatience)) {
     auto deadline = Clock::now() + limit;
     while (!done() && Clock::now() < deadline) {
         step();
@@ -94,7 +97,8 @@ public:
         size_t got = 0;
         auto deadline = Clock::now() + limit;
         while (got < n) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return std::nullopt;
             pollfd p{_fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) return std::nullopt;
@@ -116,7 +120,8 @@ public:
     bool SeesClose(std::chrono::milliseconds limit = 10000ms) const {
         auto deadline = Clock::now() + limit;
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return false;
             pollfd p{_fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;

@@ -32,14 +32,16 @@ bool GameServer::Start(std::string& error) {
         _log(reply.log);
     });
     int wanted = _options.httpPort >= 0 ? _options.httpPort : (_options.port == 0 ? 0 : _options.port + 1);
-    _httpPort = wanted == 0 ? _http.bind_to_any_port(_options.host) : (_http.bind_to_port(_options.host, wanted) ? wanted : -1);
+    _httpPort = wanted == 0 ? _http.bind_to_any_port(_options.host)
+                            : (_http.bind_to_port(_options.host, wanted) ? wanted : -1);
     if (_httpPort <= 0) {
         error = "cannot listen for HTTP on " + _options.host + ":" + std::to_string(wanted);
         return false;
     }
     _httpThread = std::thread([this] { _http.listen_after_bind(); });
-    _nextPush = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                        std::chrono::duration<double>(_options.pushSeconds));
+    _nextPush =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(_options.pushSeconds));
     _log("listening on " + _options.host + ":" + std::to_string(Port()));
     _log("http listening on " + _options.host + ":" + std::to_string(_httpPort));
     return true;
@@ -49,7 +51,8 @@ void GameServer::RunOnce(std::chrono::milliseconds wait) {
     auto now = std::chrono::steady_clock::now();
     if (_options.pushSeconds > 0) {
         auto untilPush = std::chrono::duration_cast<std::chrono::milliseconds>(_nextPush - now);
-        if (untilPush < wait) wait = untilPush < std::chrono::milliseconds(0) ? std::chrono::milliseconds(0) : untilPush;
+        if (untilPush < wait)
+            wait = untilPush < std::chrono::milliseconds(0) ? std::chrono::milliseconds(0) : untilPush;
     }
     GetMessageProcessor().WaitForEvents(wait);
     Update();

@@ -22,8 +22,8 @@ namespace App {
 struct GameServerOptions {
     std::string host = "127.0.0.1";
     int port = 9100;
-    int httpPort = -1;           // -1: the TCP port + 1, or a free one when the TCP port is 0
-    double pushSeconds = 10;     // 0 or less: no pushes
+    int httpPort = -1;        // -1: the TCP port + 1, or a free one when the TCP port is 0
+    double pushSeconds = 10;  // 0 or less: no pushes
 };
 
 class GameServer : public Net::Sockets::ServerNode {

@@ -17,7 +17,9 @@ Net::Bytes BytesOf(const Args& a, int i) {
     return Net::Bytes(s.begin(), s.end());
 }
 
-GameSession& Self(lua_State* L) { return Args(L).Self<GameSession>(); }
+GameSession& Self(lua_State* L) {
+    return Args(L).Self<GameSession>();
+}
 
 int Send(lua_State* L) {
     Args a(L);
@@ -47,7 +49,11 @@ int SetString(lua_State* L) {
 void RegisterGameSession(lua_State* L) {
     ClassBuilder(L, "GameSession")
         .Type<GameSession>()
-        .StaticProperty("Instance", [](lua_State* L) { PushPointer(L, &GameSession::Instance()); return 1; })
+        .StaticProperty("Instance",
+                        [](lua_State* L) {
+                            PushPointer(L, &GameSession::Instance());
+                            return 1;
+                        })
         .Method("Login",
                 [](lua_State* L) {
                     Args a(L);
@@ -60,9 +66,21 @@ void RegisterGameSession(lua_State* L) {
                     a.Self<GameSession>().LoginByHttp(a.String(2), a.Int(3), a.String(4), a.String(5));
                     return 0;
                 })
-        .Method("IsConnecting", [](lua_State* L) { Push(L, Self(L).IsConnecting()); return 1; })
-        .Method("IsConnected", [](lua_State* L) { Push(L, Self(L).IsConnected()); return 1; })
-        .Method("Update", [](lua_State* L) { Self(L).Update(); return 0; })
+        .Method("IsConnecting",
+                [](lua_State* L) {
+                    Push(L, Self(L).IsConnecting());
+                    return 1;
+                })
+        .Method("IsConnected",
+                [](lua_State* L) {
+                    Push(L, Self(L).IsConnected());
+                    return 1;
+                })
+        .Method("Update",
+                [](lua_State* L) {
+                    Self(L).Update();
+                    return 0;
+                })
         .Method("SendProtocol",
                 [](lua_State* L) {
                     Args a(L);
@@ -82,16 +100,33 @@ void RegisterGameSession(lua_State* L) {
                     a.Self<GameSession>().SendHttp(a.String(2), a.OptString(3));
                     return 0;
                 })
-        .Method("Close", [](lua_State* L) { Self(L).Close(); return 0; })
-        .Method("GetProtocols", [](lua_State* L) { PushListOf(L, Self(L).GetProtocols()); return 1; })
-        .Method("ClearReceivedProtocols", [](lua_State* L) { Self(L).ClearReceivedProtocols(); return 0; })
+        .Method("Close",
+                [](lua_State* L) {
+                    Self(L).Close();
+                    return 0;
+                })
+        .Method("GetProtocols",
+                [](lua_State* L) {
+                    PushListOf(L, Self(L).GetProtocols());
+                    return 1;
+                })
+        .Method("ClearReceivedProtocols",
+                [](lua_State* L) {
+                    Self(L).ClearReceivedProtocols();
+                    return 0;
+                })
         .Property("Ip", GetString<&GameSession::Ip>, SetString<&GameSession::Ip>)
-        .Property("Port", [](lua_State* L) { Push(L, static_cast<int>(Self(L).Port)); return 1; },
-                  [](lua_State* L) {
-                      Args a(L);
-                      a.Self<GameSession>().Port = a.Int(2);
-                      return 0;
-                  })
+        .Property(
+            "Port",
+            [](lua_State* L) {
+                Push(L, static_cast<int>(Self(L).Port));
+                return 1;
+            },
+            [](lua_State* L) {
+                Args a(L);
+                a.Self<GameSession>().Port = a.Int(2);
+                return 0;
+            })
         .Property("Username", GetString<&GameSession::Username>, SetString<&GameSession::Username>)
         .Property("Password", GetString<&GameSession::Password>, SetString<&GameSession::Password>)
         .Property("ServerName", GetString<&GameSession::ServerName>, SetString<&GameSession::ServerName>);
@@ -107,7 +142,11 @@ void RegisterCS2LuaProtocol(lua_State* L) {
             PushShared(L, std::make_shared<CS2LuaProtocol>(a.Int(1), BytesOf(a, 2)));
             return 1;
         })
-        .Property("Id", [](lua_State* L) { Push(L, static_cast<int>(Args(L).Self<CS2LuaProtocol>().Id)); return 1; })
+        .Property("Id",
+                  [](lua_State* L) {
+                      Push(L, static_cast<int>(Args(L).Self<CS2LuaProtocol>().Id));
+                      return 1;
+                  })
         .Property("Data", [](lua_State* L) {
             const auto& data = Args(L).Self<CS2LuaProtocol>().Data;
             Push(L, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));

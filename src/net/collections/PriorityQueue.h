@@ -35,7 +35,8 @@ class PriorityQueue {
 public:
     void Enqueue(T item) {
         if constexpr (Detail::PointerLike<T>) {
-            if (item == nullptr) throw Net::ArgumentNullError("Items added to a PriorityQueue cannot be null.");
+            if (item == nullptr)
+                throw Net::ArgumentNullError("Items added to a PriorityQueue cannot be null.");
         }
         _heap.push_back(std::move(item));
         SiftUp(_heap.size() - 1);

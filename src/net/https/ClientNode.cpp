@@ -8,7 +8,9 @@ ClientNode::ClientNode(const std::string& ip, int32_t port) : _settings(2, 10240
     _network = std::make_unique<Network>(_settings, _messageProcessor);
 }
 
-void ClientNode::Init() { _network->InitClient(_settings); }
+void ClientNode::Init() {
+    _network->InitClient(_settings);
+}
 
 void ClientNode::Update() {
     while (_messageProcessor->CatchedMessageCounts() > 0) {

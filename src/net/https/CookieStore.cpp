@@ -22,7 +22,9 @@ void CookieStore::Lock(CURL*, curl_lock_data, curl_lock_access, void* self) {
     static_cast<CookieStore*>(self)->_lock.lock();
 }
 
-void CookieStore::Unlock(CURL*, curl_lock_data, void* self) { static_cast<CookieStore*>(self)->_lock.unlock(); }
+void CookieStore::Unlock(CURL*, curl_lock_data, void* self) {
+    static_cast<CookieStore*>(self)->_lock.unlock();
+}
 
 std::vector<std::string> CookieStore::Cookies() const {
     std::vector<std::string> lines;

@@ -21,7 +21,8 @@ public:
     ~HttpAsyncEventArgs();
 
     void SetBuffer(uint8_t* buffer, int32_t offset, int32_t count);
-    // Requires a buffer ("HttpAsyncEventArgs's buffer cannot be null."); resets the record, keeping the buffer.
+    // Requires a buffer ("HttpAsyncEventArgs's buffer cannot be null."); resets the record, keeping the
+    // buffer.
     void SetBuffer(int32_t offset, int32_t count);
 
     std::shared_ptr<Https::HttpRequest> Request;

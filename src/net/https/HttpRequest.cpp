@@ -34,7 +34,8 @@ HttpRequest::~HttpRequest() {
 
 void HttpRequest::WriteBody(const Bytes& body) {
     _body = body;
-    curl_easy_setopt(_handle, CURLOPT_POSTFIELDS, _body.empty() ? "" : reinterpret_cast<const char*>(_body.data()));
+    curl_easy_setopt(_handle, CURLOPT_POSTFIELDS,
+                     _body.empty() ? "" : reinterpret_cast<const char*>(_body.data()));
     curl_easy_setopt(_handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
 }
 

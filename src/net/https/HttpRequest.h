@@ -1,8 +1,9 @@
 // Net::Https::HttpRequest and HttpResponse: one POST on libcurl and the status line that answered it.
 #pragma once
 
-#include <atomic>
 #include <curl/curl.h>
+
+#include <atomic>
 #include <memory>
 #include <string>
 

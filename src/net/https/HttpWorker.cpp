@@ -66,7 +66,8 @@ void HttpWorker::RegisterTimeout(HttpAsyncEventArgs& args, std::chrono::millisec
 void HttpWorker::Add(std::unique_ptr<Transfer> transfer) {
     Transfer& added = *transfer;
     _active.push_back(std::move(transfer));
-    if (curl_multi_add_handle(_multi, added.request->Handle()) != CURLM_OK) End(added, CURLE_FAILED_INIT, false);
+    if (curl_multi_add_handle(_multi, added.request->Handle()) != CURLM_OK)
+        End(added, CURLE_FAILED_INIT, false);
 }
 
 void HttpWorker::ReportResponse(Transfer& transfer) {
@@ -94,7 +95,8 @@ void HttpWorker::End(Transfer& transfer, CURLcode result, bool attached) {
 size_t HttpWorker::OnHeader(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     size_t length = size * count;
-    bool endOfHeaders = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
+    bool endOfHeaders =
+        (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
     if (!endOfHeaders || transfer.responseReported) return length;
     long code = transfer.request->ResponseCode();
     if (code >= 100 && code < 200) return length;  // an interim response; the final one follows
@@ -145,8 +147,9 @@ void HttpWorker::Run() {
         now = std::chrono::steady_clock::now();
         for (auto& transfer : _active) {
             if (transfer->deadline == std::chrono::steady_clock::time_point::max()) continue;
-            auto untilDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(transfer->deadline - now) +
-                                 std::chrono::milliseconds(1);
+            auto untilDeadline =
+                std::chrono::duration_cast<std::chrono::milliseconds>(transfer->deadline - now) +
+                std::chrono::milliseconds(1);
             wait = std::clamp(untilDeadline, std::chrono::milliseconds(0), wait);
         }
         curl_multi_poll(_multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);

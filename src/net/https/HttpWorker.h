@@ -2,8 +2,9 @@
 // timed waits, and reports each step through the record's callbacks.
 #pragma once
 
-#include <chrono>
 #include <curl/curl.h>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,7 @@ private:
 
     CURLM* _multi = nullptr;
     std::mutex _lock;
-    bool _stop = false;                               // under _lock
+    bool _stop = false;                                // under _lock
     std::vector<std::unique_ptr<Transfer>> _incoming;  // under _lock
     std::vector<std::unique_ptr<Transfer>> _active;    // HTTP thread only
     std::thread _thread;

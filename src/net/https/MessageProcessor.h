@@ -23,7 +23,9 @@ public:
     // Copies the BytesTransferred bytes of the reply into a new RawMessage and queues it.
     virtual void ReceiveMessage(HttpAsyncEventArgs& args);
     void EnqueueEvent(std::shared_ptr<RawMessage> message) { _catchedEvents.Enqueue(std::move(message)); }
-    bool TryDequeueMessage(std::shared_ptr<RawMessage>& message) { return _catchedEvents.TryDequeue(message); }
+    bool TryDequeueMessage(std::shared_ptr<RawMessage>& message) {
+        return _catchedEvents.TryDequeue(message);
+    }
     int32_t CatchedMessageCounts() const { return _catchedEvents.Count(); }
 
 private:

@@ -100,7 +100,8 @@ void Network::ProcessSend(HttpAsyncEventArgs& args) {
         long status = request.ResponseCode();
         if (status < 100 || status >= 400) return;
         args.Response = std::make_shared<HttpResponse>(status);
-        args.ResponseStream = std::make_unique<ResponseStream>(args.Buffer + args.Offset, args.Count, MAX_REPLY_BYTES);
+        args.ResponseStream =
+            std::make_unique<ResponseStream>(args.Buffer + args.Offset, args.Count, MAX_REPLY_BYTES);
         args.LastOperation = HttpAsyncOperation::Receive;
         // The body read is bounded by the same time-out as the response.
         _worker.RegisterTimeout(args, std::chrono::milliseconds(_timeout));

@@ -20,7 +20,8 @@ GameSession& GameSession::Instance() {
 }
 
 GameSession::GameSession()
-    : _recvProtocolList(std::make_shared<ProtocolList>()), _sendProtocolList(std::make_shared<ProtocolList>()) {
+    : _recvProtocolList(std::make_shared<ProtocolList>()),
+      _sendProtocolList(std::make_shared<ProtocolList>()) {
     // The networking library logs through a sink; in the shell its lines belong in the engine log.
     Net::Log::SetSink([](std::string_view line) { Engine::Debug::Log(std::string(line)); });
 }
@@ -44,8 +45,8 @@ void GameSession::Login(const std::string& ip, int32_t port, const std::string& 
     _clientProxy = std::move(client);
     _receiveSubscription = _clientProxy->OnReceiveMessageEvent.Add(
         [this](Net::Sockets::Node&, Net::Sockets::NetworkEventArgs& args) { OnTcpReceive(args); });
-    _stateSubscription =
-        _clientProxy->OnGameSessionStateChangedEvent.Add([this](GameSessionState state) { OnStateChanged(state); });
+    _stateSubscription = _clientProxy->OnGameSessionStateChangedEvent.Add(
+        [this](GameSessionState state) { OnStateChanged(state); });
     _clientProxy->Start();
 }
 
@@ -70,7 +71,9 @@ void GameSession::LoginByHttp(const std::string& ip, int32_t port, const std::st
     _httpClient->Start();
 }
 
-bool GameSession::IsConnecting() const { return _clientProxy && _clientProxy->IsConnecting(); }
+bool GameSession::IsConnecting() const {
+    return _clientProxy && _clientProxy->IsConnecting();
+}
 
 void GameSession::Update() {
     ++_pumping;
@@ -84,7 +87,9 @@ void GameSession::Update() {
     if (_httpClient) _httpClient->Update();
 }
 
-void GameSession::SendProtocol(int32_t id, const Net::Bytes& body) { Send(PB::Protocol::SerializeWithLength(id, body)); }
+void GameSession::SendProtocol(int32_t id, const Net::Bytes& body) {
+    Send(PB::Protocol::SerializeWithLength(id, body));
+}
 
 void GameSession::Send(const Net::Bytes& frame) {
     if (_curState.load() != GameSessionState::CONNECTED || !_clientProxy) return;
@@ -95,7 +100,8 @@ void GameSession::Send(const std::string& url, const Net::Bytes& body, bool isKe
     if (_httpClient) _httpClient->Send(url, &body, isKeepSession);
 }
 
-void GameSession::SendProtocolByHttp(const std::string& url, int32_t id, const Net::Bytes& body, bool isKeepSession) {
+void GameSession::SendProtocolByHttp(const std::string& url, int32_t id, const Net::Bytes& body,
+                                     bool isKeepSession) {
     Net::Bytes frame = PB::Protocol::SerializeWithLength(id, body);
     if (_httpClient) _httpClient->Send(url, &frame, isKeepSession);
 }
@@ -143,4 +149,6 @@ void GameSession::OnTcpReceive(Net::Sockets::NetworkEventArgs& args) {
     if (args.Message) Append(CS2LuaProtocol::TCP, args.Message->Data);
 }
 
-void GameSession::OnHttpReceive(Net::RawMessage& message) { Append(CS2LuaProtocol::HTTP, message.Data); }
+void GameSession::OnHttpReceive(Net::RawMessage& message) {
+    Append(CS2LuaProtocol::HTTP, message.Data);
+}

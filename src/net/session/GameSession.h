@@ -31,7 +31,8 @@ public:
     // stored values change). A non-numeric ip fails here, after the old client was disconnected.
     void Login(const std::string& ip, int32_t port, const std::string& username, const std::string& password);
     // Replaces the HTTP client (its cookies and undelivered replies go with it).
-    void LoginByHttp(const std::string& ip, int32_t port, const std::string& username, const std::string& password);
+    void LoginByHttp(const std::string& ip, int32_t port, const std::string& username,
+                     const std::string& password);
 
     bool IsConnecting() const;
     bool IsConnected() const { return _curState.load() == GameSessionState::CONNECTED; }
@@ -81,6 +82,6 @@ private:
     Net::CallbackList<>::Subscription _receiveSubscription = 0;
     Net::CallbackList<>::Subscription _stateSubscription = 0;
     Net::CallbackList<>::Subscription _httpSubscription = 0;
-    int _pumping = 0;                                      // Update calls on the stack
+    int _pumping = 0;                                        // Update calls on the stack
     std::vector<std::unique_ptr<GameClientProxy>> _retired;  // dropped while being pumped
 };

@@ -12,7 +12,8 @@ public:
 
     // True, counting it in, when number follows the run; Start + Count is computed without wrapping.
     bool IsExtended(uint16_t number) {
-        if (static_cast<int32_t>(number) != static_cast<int32_t>(Start) + static_cast<int32_t>(Count)) return false;
+        if (static_cast<int32_t>(number) != static_cast<int32_t>(Start) + static_cast<int32_t>(Count))
+            return false;
         ++Count;
         return true;
     }

@@ -27,24 +27,25 @@ void ClientNode::Start() {
 }
 
 void ClientNode::Update() {
-    while (_messageProcessor->CatchedEventCounts() > 0) {
-        std::shared_ptr<NetworkEventArgs> args;
-        if (!_messageProcessor->TryDequeueEvent(args)) continue;
-        switch (args->Type) {
+    // Drains until nothing is left, so events that arrive during the pump are dispatched too.
+    std::shared_ptr<NetworkEventArgs> event;
+    while (NextEvent(event)) {
+        auto& args = *event;
+        switch (args.Type) {
             case NetworkEventType::Connect:
-                _network->OnConnect(*args);
+                _network->OnConnect(args);
                 break;
             case NetworkEventType::ConnectFailed:
-                _network->OnConnectFailed(*args);
+                _network->OnConnectFailed(args);
                 break;
             case NetworkEventType::Disconnect:
-                _network->OnDisconnect(*args);
+                _network->OnDisconnect(args);
                 break;
             case NetworkEventType::Receive:
-                OnReceiveMessage(*args);
+                OnReceiveMessage(args);
                 break;
             case NetworkEventType::Close:
-                _network->OnClose(*args);
+                _network->OnClose(args);
                 break;
             default:
                 break;
@@ -68,8 +69,12 @@ void ClientNode::OnConnectFailed(Network&, NetworkEventArgs&) {
     _connectingFlag.exchange(0);
 }
 
-void ClientNode::OnDisconnect(Network&, NetworkEventArgs&) { _socket = nullptr; }
+void ClientNode::OnDisconnect(Network&, NetworkEventArgs&) {
+    _socket = nullptr;
+}
 
-void ClientNode::OnClose(Network&, NetworkEventArgs&) { _socket = nullptr; }
+void ClientNode::OnClose(Network&, NetworkEventArgs&) {
+    _socket = nullptr;
+}
 
 }  // namespace Net::Sockets

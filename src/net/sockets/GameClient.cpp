@@ -3,7 +3,8 @@
 
 namespace Net::Sockets {
 
-GameClient::GameClient(const std::string& ip, int32_t port, int32_t sendingMessageInterval) : ClientNode(ip, port) {
+GameClient::GameClient(const std::string& ip, int32_t port, int32_t sendingMessageInterval)
+    : ClientNode(ip, port) {
     _network->SetSendingMessageInterval(sendingMessageInterval);
 }
 
@@ -12,6 +13,8 @@ void GameClient::Init() {
     _network->InitSyncSendingThread();
 }
 
-void GameClient::Send(Bytes message) { _network->Send(_socket, std::make_unique<Bytes>(std::move(message))); }
+void GameClient::Send(Bytes message) {
+    _network->Send(_socket, std::make_unique<Bytes>(std::move(message)));
+}
 
 }  // namespace Net::Sockets

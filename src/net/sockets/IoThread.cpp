@@ -16,7 +16,9 @@ IoThread::IoThread() : _work(asio::make_work_guard(_io)) {
     });
 }
 
-IoThread::~IoThread() { Stop(); }
+IoThread::~IoThread() {
+    Stop();
+}
 
 void IoThread::Stop() {
     if (!_thread.joinable()) return;

@@ -10,22 +10,32 @@ namespace Net::Sockets {
 bool MessageProcessor::ReceiveMessage(SocketOperation& operation) {
     auto token = operation.UserToken;
     if (!token) return false;
-    return FrameCutter::Receive(token->ReceiveBuffer, operation.Buffer() + operation.Offset(),
-                                operation.BytesTransferred, AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE,
-                                [&](const uint8_t* body, int32_t length) {
-                                    EnqueueEvent(std::make_shared<NetworkEventArgs>(
-                                        NetworkEventType::Receive, token,
-                                        std::make_shared<RawMessage>(body, 0, length)));
-                                });
+    // The frames of one receive are queued together: one lock for the batch, not one per frame.
+    std::deque<std::shared_ptr<NetworkEventArgs>> received;
+    bool keep = FrameCutter::Receive(
+        token->ReceiveBuffer, operation.Buffer() + operation.Offset(), operation.BytesTransferred,
+        AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE, [&](const uint8_t* body, int32_t length) {
+            received.push_back(std::make_shared<NetworkEventArgs>(
+                NetworkEventType::Receive, token, std::make_shared<RawMessage>(body, 0, length)));
+        });
+    if (!received.empty()) {
+        _catchedEvents.EnqueueAll(received);
+        Wake();
+    }
+    return keep;
 }
 
-void MessageProcessor::EnqueueEvent(std::shared_ptr<NetworkEventArgs> args) {
-    _catchedEvents.Enqueue(std::move(args));
+void MessageProcessor::Wake() {
     // Waking costs a lock only while someone waits; the waiter registers before it checks the queue.
     if (_waiters.load() > 0) {
         { std::lock_guard lock(_waitLock); }
         _queued.notify_all();
     }
+}
+
+void MessageProcessor::EnqueueEvent(std::shared_ptr<NetworkEventArgs> args) {
+    _catchedEvents.Enqueue(std::move(args));
+    Wake();
 }
 
 bool MessageProcessor::WaitForEvents(std::chrono::milliseconds timeout) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -30,12 +31,18 @@ public:
     // Main thread.
     bool TryDequeueEvent(std::shared_ptr<NetworkEventArgs>& args) { return _catchedEvents.TryDequeue(args); }
     int32_t CatchedEventCounts() const { return _catchedEvents.Count(); }
+    // Main thread: takes every queued event at once, oldest first.
+    bool TryDequeueEvents(std::deque<std::shared_ptr<NetworkEventArgs>>& events) {
+        return _catchedEvents.TryDequeueAll(events);
+    }
 
     // For a host with nothing else to do between pumps (the game server): blocks until an event is
     // queued or the time-out passes; true if events are queued.
     bool WaitForEvents(std::chrono::milliseconds timeout);
 
 private:
+    void Wake();
+
     ThreadSafedQueue<NetworkEventArgs> _catchedEvents;
     std::mutex _waitLock;
     std::condition_variable _queued;

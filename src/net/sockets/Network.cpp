@@ -25,7 +25,7 @@ Network::~Network() {
     _stopping.store(true);
     {
         std::lock_guard lock(_catchedMessageLock);
-        _stopSending = true;
+        _stopSending.store(true);
     }
     _messageQueued.notify_all();
     std::vector<SocketPtr> sockets;
@@ -78,7 +78,8 @@ std::shared_ptr<SocketOperation> Network::GetIOEventArgs() {
     return CreateIOEventArgs();
 }
 
-void Network::CollectSocketAsyncEventArgs(const std::shared_ptr<SocketOperation>& operation, bool resetUserToken) {
+void Network::CollectSocketAsyncEventArgs(const std::shared_ptr<SocketOperation>& operation,
+                                          bool resetUserToken) {
     if (!operation) throw ArgumentNullError("SAEA cannot be null.");
     if (resetUserToken && operation->UserToken) operation->UserToken->Reset();
     operation->SetBuffer(operation->Offset(), _bufferManager.BufferSize());
@@ -118,7 +119,9 @@ void Network::Connect(const ClientSettings& settings) {
         auto socket = NewSocket();
         socket->Native().open(settings.EndPoint.protocol());
         auto operation = std::make_shared<SocketOperation>();
-        operation->Completed = [this](SocketOperation& op) { ConnectEventArg_Completed(op.shared_from_this()); };
+        operation->Completed = [this](SocketOperation& op) {
+            ConnectEventArg_Completed(op.shared_from_this());
+        };
         operation->AcceptSocket = socket;
         operation->RemoteEndPoint = settings.EndPoint;
         if (!operation->ConnectAsync(*socket)) ProcessConnect(operation);
@@ -230,40 +233,56 @@ void Network::Send(const SocketPtr& socket, std::unique_ptr<Bytes> message) {
     if (!message) throw ArgumentNullError("Message cannot be null.");
     auto args = std::make_shared<NetworkEventArgs>(socket, std::make_shared<RawMessage>(std::move(*message)));
     if (!_catchedMessage) return;  // no sending thread: nothing would ever send it
+    bool wake;
     {
         std::lock_guard lock(_catchedMessageLock);
         _catchedMessage->Enqueue(std::move(args));
+        wake = _senderWaiting;
     }
-    _messageQueued.notify_one();
+    if (wake) _messageQueued.notify_one();  // a busy sending thread finds the message without a signal
+}
+
+void Network::SpinForMessage() {
+    // Right after sending, the next message often follows within a round trip; looking for it briefly
+    // saves the wake-up of a sleeping thread. Bounded, and only while connected.
+    if (!_isConnectedToServer.load() && !_isServer) return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSendSpinMicroseconds);
+    while (_catchedMessage->Count() < 1 && !_stopSending.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
 }
 
 void Network::SendMessage() {
     for (;;) {
+        SpinForMessage();
         {
             std::unique_lock lock(_catchedMessageLock);
             if (_stopSending) return;
             auto idle = std::chrono::milliseconds(std::max(1, _sendingMessageInterval.load()));
             auto woken = [&] { return _stopSending || _catchedMessage->Count() > 0; };
+            _senderWaiting = true;
             if (!_isConnectedToServer.load() && !_isServer) {
                 // Messages queued before the first successful connect are discarded.
                 _catchedMessage->Clear();
                 _messageQueued.wait_for(lock, idle, woken);
+                _senderWaiting = false;
                 continue;
             }
-            if (_catchedMessage->Count() < 1) {
-                _messageQueued.wait_for(lock, idle, woken);
-                continue;
-            }
+            if (_catchedMessage->Count() < 1) _messageQueued.wait_for(lock, idle, woken);
+            _senderWaiting = false;
+            if (_stopSending) return;
         }
+        // One message at a time, in queue order, until the queue is empty; the dequeue takes only the
+        // queue's own lock.
         std::shared_ptr<NetworkEventArgs> args;
-        if (!_catchedMessage->TryDequeue(args)) continue;
-        SocketPtr socket = args->Socket;
-        if (!socket) continue;  // queued while not connected: dropped
-        const Bytes& data = args->Message->Data;
-        if (socket->SendAll(data.data(), data.size())) continue;
-        if (!socket->Connected()) {
-            QueueEvent(NetworkEventType::Disconnect, nullptr, socket);
-            socket->CloseSoon();
+        while (!_stopSending.load() && _catchedMessage->TryDequeue(args)) {
+            SocketPtr socket = args->Socket;
+            if (!socket) continue;  // queued while not connected: dropped
+            const Bytes& data = args->Message->Data;
+            if (socket->SendAll(data.data(), data.size())) continue;
+            if (!socket->Connected()) {
+                QueueEvent(NetworkEventType::Disconnect, nullptr, socket);
+                socket->CloseSoon();
+            }
         }
     }
 }

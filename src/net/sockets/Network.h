@@ -102,6 +102,8 @@ private:
     void CloseClientSocket(const std::shared_ptr<SocketOperation>& operation);
 
     void SendMessage();
+    void SpinForMessage();
+    static constexpr int kSendSpinMicroseconds = 200;
     void QueueEvent(NetworkEventType type, std::shared_ptr<AsyncUserToken> token, SocketPtr socket = nullptr);
 
     void StartAccept();
@@ -116,7 +118,7 @@ private:
 
     // Server only.
     int32_t _maxNumberAcceptedClients = 0;  // free accept slots (I/O thread, under _acceptLock)
-    bool _acceptWaiting = false;          // an accept is due as soon as a slot frees
+    bool _acceptWaiting = false;            // an accept is due as soon as a slot frees
     mutable std::mutex _acceptLock;
     std::atomic<int32_t> _numConnectedSockets{0};
     std::optional<asio::ip::tcp::acceptor> _serverSocket;
@@ -130,7 +132,8 @@ private:
     std::unique_ptr<ThreadSafedQueue<NetworkEventArgs>> _catchedMessage;
     std::mutex _catchedMessageLock;  // the lock on the outgoing queue object, taken before the queue's own
     std::condition_variable _messageQueued;
-    bool _stopSending = false;  // under _catchedMessageLock
+    std::atomic<bool> _stopSending{false};  // set under _catchedMessageLock
+    bool _senderWaiting = false;            // under _catchedMessageLock: the sending thread sleeps
     std::thread _messageSendingThread;
     std::atomic<bool> _isConnectedToServer{false};
     std::atomic<bool> _stopping{false};

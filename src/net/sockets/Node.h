@@ -1,6 +1,7 @@
 // Net::Sockets::Node: the main-thread face of one network; drains its processor's events once per frame.
 #pragma once
 
+#include <deque>
 #include <memory>
 
 #include "net/CallbackList.h"
@@ -34,6 +35,21 @@ public:
 
 protected:
     Node() = default;
+
+    // The next event to dispatch, oldest first: taken from the processor a batch at a time. A pump
+    // started from inside a handler goes on with the same batch, so the order holds.
+    bool NextEvent(std::shared_ptr<NetworkEventArgs>& args) {
+        if (_pendingEvents.empty()) {
+            while (_messageProcessor->CatchedEventCounts() > 0)
+                if (_messageProcessor->TryDequeueEvents(_pendingEvents)) break;
+            if (_pendingEvents.empty()) return false;
+        }
+        args = std::move(_pendingEvents.front());
+        _pendingEvents.pop_front();
+        return true;
+    }
+
+    std::deque<std::shared_ptr<NetworkEventArgs>> _pendingEvents;
 
     std::shared_ptr<MessageProcessor> _messageProcessor;
     std::unique_ptr<Network> _network;  // declared after the processor it shares, so it goes first

@@ -19,21 +19,22 @@ void ServerNode::Init() {
 }
 
 void ServerNode::Update() {
-    while (_messageProcessor->CatchedEventCounts() > 0) {
-        std::shared_ptr<NetworkEventArgs> args;
-        if (!_messageProcessor->TryDequeueEvent(args)) continue;
-        switch (args->Type) {
+    // Drains until nothing is left, so events that arrive during the pump are dispatched too.
+    std::shared_ptr<NetworkEventArgs> event;
+    while (NextEvent(event)) {
+        auto& args = *event;
+        switch (args.Type) {
             case NetworkEventType::Accept:
-                _network->OnAccept(*args);
+                _network->OnAccept(args);
                 break;
             case NetworkEventType::Disconnect:
-                _network->OnDisconnect(*args);
+                _network->OnDisconnect(args);
                 break;
             case NetworkEventType::Receive:
-                OnReceiveMessage(*args);
+                OnReceiveMessage(args);
                 break;
             case NetworkEventType::Close:
-                _network->OnClose(*args);
+                _network->OnClose(args);
                 break;
             default:
                 break;

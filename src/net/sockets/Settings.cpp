@@ -15,7 +15,8 @@ asio::ip::address ParseIPAddress(const std::string& ip) {
 
 namespace {
 asio::ip::port_type CheckedPort(int32_t port) {
-    if (port < 0 || port > 65535) throw ArgumentError("Specified argument was out of the range of valid values.");
+    if (port < 0 || port > 65535)
+        throw ArgumentError("Specified argument was out of the range of valid values.");
     return static_cast<asio::ip::port_type>(port);
 }
 }  // namespace

@@ -1,11 +1,12 @@
 // A TCP connection's blocking send, shutdown and close, safe against the I/O thread's use of it.
 #include "net/sockets/Socket.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <asio/post.hpp>
 #include <cerrno>
 #include <mutex>
-#include <poll.h>
-#include <sys/socket.h>
 
 namespace Net::Sockets {
 
@@ -15,6 +16,8 @@ Socket::~Socket() = default;
 
 void Socket::MarkConnected() {
     std::error_code ec;
+    // Every send is one whole frame, so holding small segments back only delays messages.
+    _socket->set_option(asio::ip::tcp::no_delay(true), ec);
     auto peer = _socket->remote_endpoint(ec);
     if (!ec) {
         auto address = peer.address();

@@ -49,7 +49,7 @@ private:
     asio::io_context& _io;
     std::optional<asio::ip::tcp::socket> _socket;
     mutable std::shared_mutex _fdLock;
-    int _fd = -1;           // guarded by _fdLock; -1 once closed
+    int _fd = -1;            // guarded by _fdLock; -1 once closed
     bool _released = false;  // guarded by _fdLock
     std::atomic<bool> _connected{false};
     std::string _remote;

@@ -1,9 +1,10 @@
 // Starting connects, receives and accepts on asio, finishing at once when the result is already there.
 #include "net/sockets/SocketOperation.h"
 
+#include <sys/socket.h>
+
 #include <asio/error.hpp>
 #include <cerrno>
-#include <sys/socket.h>
 
 namespace Net::Sockets {
 
@@ -30,8 +31,8 @@ bool SocketOperation::ConnectAsync(Socket& socket) {
         Complete(ec, 0);
         return false;
     }
-    if (::connect(native.native_handle(), RemoteEndPoint.data(), static_cast<socklen_t>(RemoteEndPoint.size())) ==
-        0) {
+    if (::connect(native.native_handle(), RemoteEndPoint.data(),
+                  static_cast<socklen_t>(RemoteEndPoint.size())) == 0) {
         Complete({}, 0);
         return false;
     }
@@ -40,16 +41,18 @@ bool SocketOperation::ConnectAsync(Socket& socket) {
         Complete(std::error_code(err, asio::error::get_system_category()), 0);
         return false;
     }
-    native.async_wait(asio::socket_base::wait_write, [this, self = shared_from_this(), &native](std::error_code waitError) {
-        if (!waitError) {
-            int soError = 0;
-            socklen_t len = sizeof soError;
-            if (::getsockopt(native.native_handle(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
-            if (soError != 0) waitError = std::error_code(soError, asio::error::get_system_category());
-        }
-        Complete(waitError, 0);
-        if (Completed) Completed(*this);
-    });
+    native.async_wait(
+        asio::socket_base::wait_write, [this, self = shared_from_this(), &native](std::error_code waitError) {
+            if (!waitError) {
+                int soError = 0;
+                socklen_t len = sizeof soError;
+                if (::getsockopt(native.native_handle(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
+                    soError = errno;
+                if (soError != 0) waitError = std::error_code(soError, asio::error::get_system_category());
+            }
+            Complete(waitError, 0);
+            if (Completed) Completed(*this);
+        });
     return true;
 }
 
@@ -89,10 +92,11 @@ bool SocketOperation::AcceptAsync(asio::ip::tcp::acceptor& acceptor) {
         Complete(ec, 0);
         return false;
     }
-    acceptor.async_accept(AcceptSocket->Native(), [this, self = shared_from_this()](std::error_code acceptError) {
-        Complete(acceptError, 0);
-        if (Completed) Completed(*this);
-    });
+    acceptor.async_accept(AcceptSocket->Native(),
+                          [this, self = shared_from_this()](std::error_code acceptError) {
+                              Complete(acceptError, 0);
+                              if (Completed) Completed(*this);
+                          });
     return true;
 }
 

@@ -27,7 +27,8 @@ struct Forwarder : Engine::Component {
 // The demo game server with its loop on a thread of its own; stopping it closes every connection.
 class DemoServer {
 public:
-    DemoServer() : _server(std::in_place, App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {}) {
+    DemoServer()
+        : _server(std::in_place, App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {}) {
         std::string error;
         EXPECT_TRUE(_server->Start(error)) << error;
         _loop = std::thread([this] { _server->Run(_stop); });
@@ -130,14 +131,18 @@ TEST_F(SessionScripts, ScriptsSeeTheSessionMembersAndItsArgumentErrors) {
     LuaTest::TempDir scripts;
     scripts.Write("Init.lua", "");
     Begin(scripts.path.string(), "");
-    EXPECT_EQ(Eval(*state,
-                   "local s = GameSession.Instance\n"
-                   "s.Ip = '10.0.0.1'; s.Port = 77; s.Username = 'u'; s.Password = 'p'; s.ServerName = 'north'\n"
-                   "return s.Ip .. ' ' .. s.Port .. ' ' .. s.Username .. s.Password .. ' ' .. s.ServerName .. ' ' ..\n"
-                   "  tostring(s:IsConnected()) .. ' ' .. tostring(s:IsConnecting()) .. ' ' .. s:GetProtocols().Count"),
-              "10.0.0.1 77 up north false false 0");
+    EXPECT_EQ(
+        Eval(*state,
+             "local s = GameSession.Instance\n"
+             "s.Ip = '10.0.0.1'; s.Port = 77; s.Username = 'u'; s.Password = 'p'; s.ServerName = 'north'\n"
+             "return s.Ip .. ' ' .. s.Port .. ' ' .. s.Username .. s.Password .. ' ' .. s.ServerName .. ' ' "
+             "..\n"
+             "  tostring(s:IsConnected()) .. ' ' .. tostring(s:IsConnecting()) .. ' ' .. "
+             "s:GetProtocols().Count"),
+        "10.0.0.1 77 up north false false 0");
     EXPECT_EQ(Eval(*state, "local p = CS2LuaProtocol.New(2, 'a\\0b') return p.Id .. ' ' .. #p.Data"), "2 3");
-    EXPECT_NE(LuaTest::ErrorOf(*state, "CS2LuaProtocol.New('x')").find("invalid arguments to ctor method: CS2LuaProtocol.New"),
+    EXPECT_NE(LuaTest::ErrorOf(*state, "CS2LuaProtocol.New('x')")
+                  .find("invalid arguments to ctor method: CS2LuaProtocol.New"),
               std::string::npos);
     EXPECT_NE(LuaTest::ErrorOf(*state, "GameSession.Instance:Send('a', 'b')")
                   .find("invalid arguments to method: GameSession.Send"),

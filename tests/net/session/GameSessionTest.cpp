@@ -1,7 +1,6 @@
 // The game session from C++: logins, the received-body lists, framing of sends, HTTP, dropped clients.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 
@@ -96,7 +95,8 @@ TEST(GameSession, BodiesReceivedOverTcpWaitInOrderForTheNextGetProtocols) {
     c.peer.Close();  // the disconnect comes after the frames, so it shows they have all been pumped
     ASSERT_TRUE(PumpSession(c.session, [&] { return c.session.CurrentState() == S::DISCONNECT; }));
     auto first = c.session.GetProtocols();
-    EXPECT_EQ(Contents(*first), (std::vector<std::pair<int, Bytes>>{{1, Text("m0")}, {1, Text("m1")}, {1, Text("m2")}}));
+    EXPECT_EQ(Contents(*first),
+              (std::vector<std::pair<int, Bytes>>{{1, Text("m0")}, {1, Text("m1")}, {1, Text("m2")}}));
     auto second = c.session.GetProtocols();
     EXPECT_TRUE(second->empty());
     EXPECT_TRUE(first->empty());  // the first list was emptied by the second call
@@ -148,7 +148,8 @@ std::string EndingName(const testing::TestParamInfo<Ending>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, GameSessionEnding,
-                         testing::Values(Ending::ServerCloses, Ending::FrameRefused, Ending::SessionCloses), EndingName);
+                         testing::Values(Ending::ServerCloses, Ending::FrameRefused, Ending::SessionCloses),
+                         EndingName);
 
 TEST(GameSession, ARefusedConnectRaisesConnectFailed) {
     GameSession session;
@@ -200,8 +201,9 @@ TEST(GameSession, HttpRepliesAreListedWithId2AndANullParamPostsNoBody) {
     serving.join();
 
     Bytes framed = Frame(Text("pb"));
-    EXPECT_EQ(bodies, (std::vector<std::string>{"raw", std::string(framed.begin(), framed.end()), "text", ""}));
+    EXPECT_EQ(bodies,
+              (std::vector<std::string>{"raw", std::string(framed.begin(), framed.end()), "text", ""}));
     EXPECT_EQ(listed, (std::vector<std::pair<int, Bytes>>{
-                                   {2, Text("raw")}, {2, framed}, {2, Text("text")}, {2, Text("empty")}}));
+                          {2, Text("raw")}, {2, framed}, {2, Text("text")}, {2, Text("empty")}}));
     EXPECT_EQ(stateAfter, S::DEFAULT);  // HTTP never changes the state
 }

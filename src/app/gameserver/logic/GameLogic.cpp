@@ -63,7 +63,8 @@ size_t GameLogic::Online() const {
     return n;
 }
 
-std::string GameLogic::Received(ConnectionId id, const uint8_t* body, size_t size, std::vector<Outgoing>& out) {
+std::string GameLogic::Received(ConnectionId id, const uint8_t* body, size_t size,
+                                std::vector<Outgoing>& out) {
     std::string line = "recv #" + std::to_string(id) + " ";
     auto player = _connections.find(id);
     if (player == _connections.end()) return line + "from an unknown connection, ignored";

@@ -18,7 +18,8 @@ std::optional<std::string> FindCookie(std::string_view header, std::string_view 
         size_t eq = pair.find('=');
         if (eq != std::string_view::npos && pair.substr(0, eq) == name) {
             std::string_view value = pair.substr(eq + 1);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return std::string(value);
         }
         pos = end + 1;
@@ -51,7 +52,8 @@ HttpSessions::Session* HttpSessions::Find(const std::string& cookieHeader, bool 
     return &session;
 }
 
-HttpReply HttpSessions::Handle(const std::string& path, const std::string& cookieHeader, const std::string& body) {
+HttpReply HttpSessions::Handle(const std::string& path, const std::string& cookieHeader,
+                               const std::string& body) {
     std::lock_guard lock(_lock);
     HttpReply reply;
     std::string line = "http POST " + Quoted(path) + " " + std::to_string(body.size()) + " bytes";

@@ -1,0 +1,174 @@
+// Round-trip latency and messages per second of GameSession (SendProtocol, the demo server's echo, Update,
+// GetProtocols, in a tight loop) against a raw Asio client doing the same echo on the same server.
+#include <benchmark/benchmark.h>
+
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "app/gameserver/GameServer.h"
+#include "game.pb.h"
+#include "net/FrameCutter.h"
+#include "net/Protocol.h"
+#include "net/session/GameSession.h"
+
+namespace {
+
+constexpr int kBatch = 100;  // messages in flight per iteration of the throughput runs
+
+// The demo server, without pushes, on its own thread for the whole run.
+struct Server {
+    Server() : server(App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {}) {
+        std::string error;
+        if (!server.Start(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        loop = std::thread([this] { server.Run(stop); });
+    }
+    ~Server() {
+        stop.store(true);
+        loop.join();
+    }
+    App::GameServer server;
+    std::atomic<bool> stop{false};
+    std::thread loop;
+};
+
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+Net::Bytes EchoEnvelope() {
+    vantra::demo::Echo echo;
+    echo.set_payload(std::string(64, 'x'));
+    vantra::demo::Envelope envelope;
+    envelope.set_id(vantra::demo::ECHO);
+    envelope.set_body(echo.SerializeAsString());
+    std::string bytes = envelope.SerializeAsString();
+    return Net::Bytes(bytes.begin(), bytes.end());
+}
+
+// A blocking Asio client: the baseline.
+struct RawClient {
+    RawClient() : socket(io) {
+        socket.connect({asio::ip::make_address("127.0.0.1"), TheServer().server.Port()});
+        socket.set_option(asio::ip::tcp::no_delay(true));
+    }
+    void Write(const Net::Bytes& frame) { asio::write(socket, asio::buffer(frame)); }
+    void ReadFrame() {
+        uint8_t header[4];
+        asio::read(socket, asio::buffer(header));
+        body.resize(static_cast<size_t>(Net::FrameCutter::ReadLength(header)));
+        asio::read(socket, asio::buffer(body));
+    }
+    asio::io_context io;
+    asio::ip::tcp::socket socket;
+    Net::Bytes body;
+};
+
+struct Session {
+    Session() {
+        session.Login("127.0.0.1", TheServer().server.Port(), "bench", "bench");
+        while (!session.IsConnected()) {
+            session.Update();
+            if (session.CurrentState() == GameSessionState::CONNECT_FAILED) std::abort();
+        }
+    }
+    // Pumps until `count` bodies came back.
+    void Receive(int count) {
+        int got = 0;
+        while (got < count) {
+            session.Update();
+            got += static_cast<int>(session.GetProtocols()->size());
+        }
+    }
+    GameSession session;
+};
+
+void RawAsioLatency(benchmark::State& st) {
+    RawClient client;
+    Net::Bytes frame = PB::Protocol::SerializeWithLength(3, EchoEnvelope());
+    for (auto _ : st) {
+        client.Write(frame);
+        client.ReadFrame();
+    }
+}
+BENCHMARK(RawAsioLatency)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void GameSessionLatency(benchmark::State& st) {
+    Session s;
+    Net::Bytes envelope = EchoEnvelope();
+    for (auto _ : st) {
+        s.session.SendProtocol(3, envelope);
+        s.Receive(1);
+    }
+}
+BENCHMARK(GameSessionLatency)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void RawAsioThroughput(benchmark::State& st) {
+    RawClient client;
+    Net::Bytes frame = PB::Protocol::SerializeWithLength(3, EchoEnvelope());
+    for (auto _ : st) {
+        for (int i = 0; i < kBatch; ++i) client.Write(frame);
+        for (int i = 0; i < kBatch; ++i) client.ReadFrame();
+    }
+    st.SetItemsProcessed(st.iterations() * kBatch);
+}
+BENCHMARK(RawAsioThroughput)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void GameSessionThroughput(benchmark::State& st) {
+    Session s;
+    Net::Bytes envelope = EchoEnvelope();
+    for (auto _ : st) {
+        for (int i = 0; i < kBatch; ++i) s.session.SendProtocol(3, envelope);
+        s.Receive(kBatch);
+    }
+    st.SetItemsProcessed(st.iterations() * kBatch);
+}
+BENCHMARK(GameSessionThroughput)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's median time per iteration (of five runs: the machine is shared with the server's
+// threads, so single runs vary) so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TheServer();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto median = [&](const std::string& name) {
+        for (auto& [run, time] : reporter.times)
+            if (run.rfind(name + "/", 0) == 0) return time;
+        return 0.0;
+    };
+    double rawTrip = median("RawAsioLatency"), sessionTrip = median("GameSessionLatency");
+    double rawBatch = median("RawAsioThroughput"), sessionBatch = median("GameSessionThroughput");
+    if (rawTrip > 0 && sessionTrip > 0)
+        std::printf("GameSession round trip / raw Asio round trip: %.3f (goal <= 1.5)\n",
+                    sessionTrip / rawTrip);
+    if (rawBatch > 0 && sessionBatch > 0)
+        std::printf("GameSession messages per second / raw Asio messages per second: %.3f (goal >= 0.7)\n",
+                    rawBatch / sessionBatch);
+    return 0;
+}

@@ -48,6 +48,13 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
             e.kind = DeviceEvent::Kind::Key;
             e.operation = rest;
             if (rest != "Escape") throw DeviceEventsError("line " + std::to_string(line) + ": unknown key \"" + rest + "\"");
+        } else if (what == "@pointer") {
+            e.kind = DeviceEvent::Kind::Pointer;
+            std::istringstream parts(rest);
+            std::string extra;
+            if (!(parts >> e.argument >> e.x >> e.y) || (parts >> extra) ||
+                (e.argument != "down" && e.argument != "up" && e.argument != "move" && e.argument != "tap"))
+                throw DeviceEventsError("line " + std::to_string(line) + ": expected @pointer down|up|move|tap X Y");
         } else if (what == "@focus" || what == "@pause") {
             e.kind = what == "@focus" ? DeviceEvent::Kind::Focus : DeviceEvent::Kind::Pause;
             e.argument = ParseBool(rest, line) ? "true" : "false";
@@ -87,6 +94,13 @@ void DeviceEventPlayer::DeliverDue(double gameTime) {
                 Engine::Input::PressKey(Engine::KeyCode::Escape);
                 Engine::Input::ReleaseKey(Engine::KeyCode::Escape);  // held for this frame only
                 break;
+            case DeviceEvent::Kind::Pointer: {
+                Engine::Vector2 at{e.x, e.y};
+                if (e.argument == "move") Engine::Input::PointerMove(at);
+                if (e.argument == "down" || e.argument == "tap") Engine::Input::PointerDown(0, at);
+                if (e.argument == "up" || e.argument == "tap") Engine::Input::PointerUp(0, at);
+                break;
+            }
             case DeviceEvent::Kind::Focus: world.SendFocus(e.argument == "true"); break;
             case DeviceEvent::Kind::Pause: world.SendPause(e.argument == "true"); break;
             case DeviceEvent::Kind::Quit: Engine::Application::Quit(0); break;

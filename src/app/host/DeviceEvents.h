@@ -8,12 +8,14 @@
 namespace App {
 
 struct DeviceEvent {
-    enum class Kind { Message, Key, Focus, Pause, Quit };
+    enum class Kind { Message, Key, Pointer, Focus, Pause, Quit };
     double time = 0;  // game seconds from start
     Kind kind = Kind::Message;
     std::string object;     // Message: the receiving object's name
     std::string operation;  // Message: the operation; Key: the key name
-    std::string argument;   // Message: the rest of the line; Focus/Pause: "true" or "false"
+    std::string argument;   // Message: the rest of the line; Focus/Pause: "true" or "false"; Pointer: down,
+                            // up, move or tap (down and up in one frame)
+    float x = 0, y = 0;     // Pointer: screen position
 };
 
 struct DeviceEventsError : std::runtime_error {
@@ -21,7 +23,8 @@ struct DeviceEventsError : std::runtime_error {
 };
 
 // One event a line: "<seconds> <Object> <Operation> [argument...]" for a native message, or
-// "<seconds> @key <Name>", "@focus true|false", "@pause true|false", "@quit". "#" starts a comment line.
+// "<seconds> @key <Name>", "@pointer down|up|move|tap <x> <y>", "@focus true|false", "@pause true|false",
+// "@quit". "#" starts a comment line.
 std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text);
 std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/Components.h"
 #include "app/host/DeviceEvents.h"
+#include "app/host/ScreenHost.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/FrameLoop.h"
@@ -49,6 +50,7 @@ int RunShell(const RunOptions& o) {
     }
     Engine::MainThread::Claim();
     Engine::Debug::SetConsoleEcho(true);
+    if (auto size = ParseScreenSize(o.screen)) Engine::Screen::SetResolution(size->first, size->second);
     Engine::Application::Configure(Absolute(o.dataDir), Absolute(o.streamingDir),
                                    Absolute(fs::path(o.dataDir).parent_path().string()), *platform, o.editor);
     RegisterAllComponents();
@@ -64,12 +66,23 @@ int RunShell(const RunOptions& o) {
             return 2;
         }
         DeviceEventPlayer player(std::move(events));
+        ScreenHost screen(o.window, o.screenshotFile);
+        std::string screenError;
+        if (!screen.Open(screenError)) {
+            std::cerr << "vantra run: " << screenError << "\n";
+            return 2;
+        }
         Engine::FrameLoopOptions loop;
         loop.maxFrames = o.frames;
         loop.maxSeconds = o.seconds;
         loop.fps = o.fps;
         loop.beforeFrame = [&](double time) { player.DeliverDue(time); };
+        loop.afterFrame = [&] { screen.AfterFrame(); };
         code = Engine::RunFrameLoop(world, loop);
+        if (!screen.WriteScreenshot(screenError)) {
+            std::cerr << "vantra run: " << screenError << "\n";
+            if (code == 0) code = 1;
+        }
         world.SendQuit();
         // The Lua state refers to scene objects and to the script loader: close it while both exist.
         if (const auto& state = LuaComponent::luaState()) state->Dispose();
@@ -105,6 +118,13 @@ void AddRunCommand(CLI::App& cli, Action& selected) {
     run->add_option("--native", options->nativeFile,
                     "Timed device events to replay: '<seconds> <Object> <Operation> [arg]', '@key Escape', "
                     "'@focus true|false', '@pause true|false', '@quit'");
+    run->add_flag("--window", options->window, "Show each frame in a window (closing it quits); headless otherwise");
+    run->add_option("--screenshot", options->screenshotFile, "Write a PNG of the last frame when the run ends");
+    run->add_option("--screen", options->screen, "Screen size in pixels, WxH")
+        ->capture_default_str()
+        ->check(CLI::Validator(
+            [](std::string& value) { return ParseScreenSize(value) ? std::string() : "not a size WxH: " + value; },
+            "WxH"));
     run->callback([options, &selected] { selected = [options] { return RunShell(*options); }; });
 }
 

@@ -19,6 +19,9 @@ struct RunOptions {
     int64_t frames = 0;
     double seconds = 0;
     double fps = 60;
+    bool window = false;          // show each frame in a window
+    std::string screenshotFile;   // PNG of the last frame, written when the run ends
+    std::string screen = "1280x720";  // screen size, WxH
 };
 
 // Runs the shell; returns the process exit code (2 for unusable settings, scene or events files).

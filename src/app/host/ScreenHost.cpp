@@ -16,7 +16,8 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
     auto number = [](const char* begin, const char* end) -> std::optional<int> {
         int value = 0;
         auto [ptr, ec] = std::from_chars(begin, end, value);
-        if (begin == end || ec != std::errc() || ptr != end || value < 1 || value > 16384) return std::nullopt;
+        if (begin == end || ec != std::errc() || ptr != end || value < 1 || value > 16384)
+            return std::nullopt;
         return value;
     };
     auto width = number(text.data(), text.data() + x);

@@ -18,13 +18,17 @@ struct GrowingBuffer {
     size_t position = 0;
 };
 
-GrowingBuffer& BufferOf(SDL_RWops* rw) { return *static_cast<GrowingBuffer*>(rw->hidden.unknown.data1); }
+GrowingBuffer& BufferOf(SDL_RWops* rw) {
+    return *static_cast<GrowingBuffer*>(rw->hidden.unknown.data1);
+}
 
-Sint64 SDLCALL BufferSize(SDL_RWops* rw) { return static_cast<Sint64>(BufferOf(rw).bytes->size()); }
+Sint64 SDLCALL BufferSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(BufferOf(rw).bytes->size());
+}
 
 Sint64 SDLCALL BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     GrowingBuffer& b = BufferOf(rw);
-    Sint64 base = whence == RW_SEEK_SET ? 0
+    Sint64 base = whence == RW_SEEK_SET   ? 0
                   : whence == RW_SEEK_CUR ? static_cast<Sint64>(b.position)
                                           : static_cast<Sint64>(b.bytes->size());
     Sint64 target = base + offset;
@@ -74,8 +78,8 @@ std::vector<uint8_t> EncodePng(const PixelImage& image, std::string* error) {
         return bytes;
     }
     // The surface borrows the pixels; SDL_image only reads them.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                          image.height, 32, image.width * 4,
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                          image.width, image.height, 32, image.width * 4,
                                                           SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
         SetError(error, "cannot wrap the picture");
@@ -128,7 +132,8 @@ std::optional<PixelImage> DecodeImage(const std::vector<uint8_t>& bytes, std::st
 bool WritePng(const PixelImage& image, const std::string& path, std::string* error) {
     std::vector<uint8_t> png = EncodePng(image, error);
     if (png.empty()) return false;
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                               error);
 }
 
 }  // namespace Engine::Render

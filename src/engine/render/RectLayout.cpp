@@ -15,8 +15,8 @@ float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match) {
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-Rect LayoutRect(const Rect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
-                Vector2 sizeDelta) {
+Rect LayoutRect(const Rect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                Vector2 anchoredPosition, Vector2 sizeDelta) {
     float boxX = parent.x + parent.width * anchorMin.x;
     float boxY = parent.y + parent.height * anchorMin.y;
     float boxW = parent.width * (anchorMax.x - anchorMin.x);

@@ -16,8 +16,8 @@ float CanvasScaleFactor(Vector2 screenSize, Vector2 referenceResolution, float m
 // A child's rectangle in its parent's frame (canvas units, y up, origin at the canvas' lower left): the
 // anchors pick a box in the parent, sizeDelta is added to its size, and the pivot sits at the anchors'
 // pivot point moved by anchoredPosition.
-Rect LayoutRect(const Rect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
-                Vector2 sizeDelta);
+Rect LayoutRect(const Rect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                Vector2 anchoredPosition, Vector2 sizeDelta);
 Rect LayoutRect(const Rect& parent, const RectTransform& transform);
 
 struct PixelRect {

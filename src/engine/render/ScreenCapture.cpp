@@ -23,16 +23,22 @@ UIRenderer& ScreenCapture::Renderer() {
     return *renderer;
 }
 
-PixelImage ScreenCapture::ReadPixels() {
+UIRenderer& ScreenCapture::DrawFrame() {
     UIRenderer& renderer = Renderer();
     if (World::HasCurrent()) {
         renderer.Draw(World::Current());
     } else {
         renderer.Draw(std::vector<GameObject*>{});
     }
-    return renderer.ReadPixels();
+    return renderer;
 }
 
-void ScreenCapture::Release() { Shared().reset(); }
+PixelImage ScreenCapture::ReadPixels() {
+    return DrawFrame().ReadPixels();
+}
+
+void ScreenCapture::Release() {
+    Shared().reset();
+}
 
 }  // namespace Engine::Render

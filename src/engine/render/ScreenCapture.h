@@ -13,6 +13,8 @@ public:
     // The shared renderer, made on first use at Screen::width() x Screen::height() and made again when the
     // screen size has changed since.
     static UIRenderer& Renderer();
+    // Draws the current world's interface now into the shared renderer (for a window to show).
+    static UIRenderer& DrawFrame();
     // Draws the current world's interface now and returns the pixels of the whole screen.
     static PixelImage ReadPixels();
     // Ends the shared renderer (and, when it was the last user, SDL); the host calls it before it exits.

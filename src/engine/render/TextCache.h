@@ -24,7 +24,8 @@ struct TextKey {
 
 private:
     std::tuple<const std::string&, int, int, uint32_t> Order() const {
-        uint32_t packed = (uint32_t{colour.r} << 24) | (uint32_t{colour.g} << 16) | (uint32_t{colour.b} << 8) | colour.a;
+        uint32_t packed =
+            (uint32_t{colour.r} << 24) | (uint32_t{colour.g} << 16) | (uint32_t{colour.b} << 8) | colour.a;
         return {text, pixelSize, wrapWidth, packed};
     }
 };

@@ -32,14 +32,17 @@ Color32 ToColor32(const Color& c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-std::string UIRenderer::DefaultFontPath() { return VANTRA_UI_FONT; }
+std::string UIRenderer::DefaultFontPath() {
+    return VANTRA_UI_FONT;
+}
 
 UIRenderer::UIRenderer(int width, int height, std::string fontPath)
     : _width(std::max(width, 1)), _height(std::max(height, 1)) {
     _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, kSurfaceFormat);
     if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) Debug::LogError(std::string("cannot create the off-screen renderer: ") + SDL_GetError());
-    _texts = std::make_unique<TextCache>(_renderer, _libraries.fontsReady() ? std::move(fontPath) : std::string());
+    _texts =
+        std::make_unique<TextCache>(_renderer, _libraries.fontsReady() ? std::move(fontPath) : std::string());
 }
 
 UIRenderer::~UIRenderer() {
@@ -48,7 +51,9 @@ UIRenderer::~UIRenderer() {
     if (_surface) SDL_FreeSurface(_surface);
 }
 
-void UIRenderer::Draw(const World& world) { Draw(world.roots()); }
+void UIRenderer::Draw(const World& world) {
+    Draw(world.roots());
+}
 
 void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
     if (!_renderer) return;
@@ -62,8 +67,9 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
         auto* canvas = root->GetComponent<UI::Canvas>();
         if (canvas && canvas->enabled()) canvases.emplace_back(root, canvas);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.second->sortingOrder < b.second->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+        return a.second->sortingOrder < b.second->sortingOrder;
+    });
 
     Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
     for (const auto& [root, canvas] : canvases) {
@@ -93,8 +99,8 @@ void UIRenderer::DrawObject(const GameObject& object, const Rect& rect, float sc
             FillRect(fill, scale, BarFill);
         } else if (auto* text = dynamic_cast<const UI::Text*>(component.get())) {
             PixelRect box = ToPixels(rect, scale, _height);
-            TextKey key{text->text, static_cast<int>(std::lround(text->fontSize * scale)), ToColor32(text->color),
-                        std::max(box.width, 0)};
+            TextKey key{text->text, static_cast<int>(std::lround(text->fontSize * scale)),
+                        ToColor32(text->color), std::max(box.width, 0)};
             if (key.colour.a == 0) continue;
             const TextCache::Drawn* drawn = _texts->Get(key);
             if (!drawn) continue;

@@ -87,8 +87,8 @@ void Window::Present(const UIRenderer& frame) {
     if (!_renderer || !surface) return;
     if (!_texture || _textureWidth != surface->w || _textureHeight != surface->h) {
         if (_texture) SDL_DestroyTexture(_texture);
-        _texture = SDL_CreateTexture(_renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w,
-                                     surface->h);
+        _texture = SDL_CreateTexture(_renderer, surface->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                     surface->w, surface->h);
         _textureWidth = surface->w;
         _textureHeight = surface->h;
         if (!_texture) return;
@@ -98,6 +98,19 @@ void Window::Present(const UIRenderer& frame) {
     SDL_RenderClear(_renderer);
     SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
     SDL_RenderPresent(_renderer);
+}
+
+PixelImage Window::ReadShown() const {
+    if (!_renderer) return {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    PixelImage image(w, h);
+    // The logical size would scale the read area: read the whole output instead.
+    SDL_Rect all{0, 0, w, h};
+    SDL_RenderSetLogicalSize(_renderer, 0, 0);
+    SDL_RenderReadPixels(_renderer, &all, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4);
+    SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    return image;
 }
 
 void Window::PollEvents() {
@@ -132,7 +145,8 @@ void Window::PollEvents() {
                 break;
             }
             case SDL_MOUSEMOTION:
-                Input::PointerMove({static_cast<float>(e.motion.x), static_cast<float>(_height - e.motion.y)});
+                Input::PointerMove(
+                    {static_cast<float>(e.motion.x), static_cast<float>(_height - e.motion.y)});
                 break;
             default:
                 break;

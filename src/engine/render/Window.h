@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/render/PixelImage.h"
 #include "engine/render/SdlLibraries.h"
 
 struct SDL_Window;
@@ -27,6 +28,8 @@ public:
 
     // Shows the frame the renderer drew last, letterboxed to the window's size.
     void Present(const UIRenderer& frame);
+    // What the window shows, at the window's own size in pixels.
+    PixelImage ReadShown() const;
     // Hands the window's events to the engine: closing the window asks Application::Quit(0); the back,
     // return, space and backspace keys and the mouse go to Input (positions in screen pixels, y up).
     void PollEvents();

@@ -72,7 +72,8 @@ TEST(PixelImage, ARenderedFrameWrittenAsPngReadsBackTheSame) {
     renderer.Draw(world);
     PixelImage frame = renderer.ReadPixels();
 
-    auto path = std::filesystem::temp_directory_path() / ("vantra-frame-" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("vantra-frame-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(WritePng(frame, path.string(), &error)) << error;
     std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,6 @@
 // The interface renderer, headless: pixels of images, sliders and texts, draw order, activation and scaling.
-#include <gtest/gtest.h>
-
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -108,9 +107,9 @@ TEST(UIRenderer, CanvasesDrawBySortingOrderAndChildrenOverParents) {
     UIRenderer renderer(200, 100);
     renderer.Draw(world);
     PixelImage frame = renderer.ReadPixels();
-    EXPECT_EQ(frame.At(100, 50), kBlue);                        // the higher canvas covers the lower
-    EXPECT_EQ(frame.At(75, 50), kRed);                          // the child covers its parent
-    EXPECT_EQ(frame.At(55, 50), (Color32{0, 255, 0, 255}));     // the parent shows around the child
+    EXPECT_EQ(frame.At(100, 50), kBlue);                     // the higher canvas covers the lower
+    EXPECT_EQ(frame.At(75, 50), kRed);                       // the child covers its parent
+    EXPECT_EQ(frame.At(55, 50), (Color32{0, 255, 0, 255}));  // the parent shows around the child
     EXPECT_EQ(frame.At(10, 50), kClear);
 }
 

@@ -66,7 +66,13 @@ Window::Window(int width, int height, const std::string& title)
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // smooth text when the frame is shown smaller
-    _renderer = SDL_CreateRenderer(_window, -1, 0);        // no vsync: the frame loop does the pacing
+    // Where nothing is shown (no display: SDL's off-screen or dummy driver) no GPU library is loaded either:
+    // nothing would be gained, and the GL stack it would load keeps memory it never frees.
+    std::string driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver == "offscreen" || driver == "dummy";
+    if (invisible) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // No vsync: the frame loop does the pacing.
+    _renderer = SDL_CreateRenderer(_window, -1, invisible ? SDL_RENDERER_SOFTWARE : 0);
     if (!_renderer) {
         _error = std::string("cannot draw in the window: ") + SDL_GetError();
         return;

@@ -1,6 +1,5 @@
 // `vantra run` end to end: settings, server discovery against a content server on loopback, the log file.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "integration/Subprocess.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
 using TestSupport::RunVantra;
@@ -15,26 +15,8 @@ using TestSupport::SourcePath;
 
 namespace {
 
-class ContentServer {
-public:
-    explicit ContentServer(std::string body) {
-        server.Get("/ServerPath/ensaro_3.txt", [body](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "text/plain");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        server.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // stop() before the listener runs would be lost: wait (bounded) until it runs.
-        for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~ContentServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+struct ContentServer : TestSupport::LoopbackHttpServer {
+    explicit ContentServer(std::string body) : LoopbackHttpServer("/ServerPath/ensaro_3.txt", 200, std::move(body)) {}
 };
 
 class RunTest : public ::testing::Test {

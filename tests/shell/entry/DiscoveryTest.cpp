@@ -1,8 +1,7 @@
 // Server discovery: the document's forms, and the blocking request against a real server on loopback.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <thread>
+#include "support/LoopbackHttpServer.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -44,27 +43,9 @@ TEST(DiscoveryDocument, Forms) {
 }
 
 // A content server on loopback that answers the discovery path with a fixed status and body.
-class DiscoveryServer {
-public:
-    DiscoveryServer(int status, std::string body) {
-        server.Get("/ServerPath/ensaro_3.txt", [status, body](const httplib::Request&, httplib::Response& res) {
-            res.status = status;
-            res.set_content(body, "text/plain");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        server.set_keep_alive_max_count(1);  // no idle connection keeps stop() waiting
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // stop() before the listener runs would be lost: wait (bounded) until it runs.
-        for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~DiscoveryServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+struct DiscoveryServer : TestSupport::LoopbackHttpServer {
+    DiscoveryServer(int status, std::string body)
+        : LoopbackHttpServer("/ServerPath/ensaro_3.txt", status, std::move(body)) {}
 };
 
 class InitServerTest : public ::testing::Test {

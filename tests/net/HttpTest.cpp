@@ -27,6 +27,8 @@ public:
         _port = _server->bind_to_any_port("127.0.0.1");
         ASSERT_GT(_port, 0);
         _thread = std::thread([this] { _server->listen_after_bind(); });
+        // A stop before the loop runs would be missed and leave the thread listening.
+        ASSERT_TRUE(PumpUntil([&] { return _server->is_running(); }, [] {}));
     }
     ~LocalHttp() {
         _server->stop();

@@ -39,6 +39,9 @@ bool GameServer::Start(std::string& error) {
         return false;
     }
     _httpThread = std::thread([this] { _http.listen_after_bind(); });
+    // A stop before the loop runs would be missed by cpp-httplib and leave the thread listening.
+    for (int i = 0; i < 5000 && !_http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _nextPush =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(_options.pushSeconds));

@@ -181,6 +181,7 @@ TEST(GameSession, HttpRepliesAreListedWithId2AndANullParamPostsNoBody) {
     });
     int port = http.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { http.listen_after_bind(); });
+    ASSERT_TRUE(PumpUntil([&] { return http.is_running(); }, [] {}));  // a stop before the loop is missed
     std::string url = "http://127.0.0.1:" + std::to_string(port) + "/echo";
 
     std::vector<std::pair<int, Bytes>> listed;

@@ -127,16 +127,6 @@ private:
     rlimit _saved{};
 };
 
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 }  // namespace
 
 TEST(Network, ARefusedConnectGivesExactlyOneConnectFailed) {
@@ -151,7 +141,7 @@ TEST(Network, ARefusedConnectGivesExactlyOneConnectFailed) {
 
 TEST(Network, AConnectThatCannotEvenBeIssuedGivesExactlyOneConnectFailed) {
     // The sanitizers' own memory checks open descriptors and misreport when none is left.
-    if (UnderAddressSanitizer()) GTEST_SKIP() << "needs a build without sanitizers";
+    if (UnderSanitizer()) GTEST_SKIP() << "needs a build without sanitizers";
     Listener listener;
     Harness h(listener.Port());
     {
@@ -323,6 +313,7 @@ TEST(Network, ReceiveAccumulatorsTakeNoStorageBeforeBytesArrive) {
 
 TEST(Network, DroppingItStopsItsThreadsClosesItsConnectionAndFreesItsMemory) {
     Listener listener;
+    const bool countHeap = !UnderSanitizer();  // sanitizers replace the allocator and its statistics
     const size_t threadsBefore = ThreadCount();
     const size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
     Peer peer;
@@ -336,14 +327,14 @@ TEST(Network, DroppingItStopsItsThreadsClosesItsConnectionAndFreesItsMemory) {
         peer.Write(Frame(Bytes(1 << 20, 7)));  // makes the accumulator take storage
         ASSERT_TRUE(PumpUntil([&] { return received == 1; }, [&] { client.Update(); }));
         EXPECT_EQ(ThreadCount(), threadsBefore + 2);  // the I/O thread and the sending thread
-        if (!UnderAddressSanitizer()) {
+        if (countHeap) {
             EXPECT_GT(mallinfo2().uordblks + mallinfo2().hblkhd,
                       heapBefore + AsyncUserToken::RECEIVE_BUFFER_SIZE);
         }
     }
     EXPECT_EQ(ThreadCount(), threadsBefore);
     EXPECT_TRUE(peer.SeesClose());
-    if (!UnderAddressSanitizer()) {
+    if (countHeap) {
         EXPECT_LT(mallinfo2().uordblks + mallinfo2().hblkhd, heapBefore + (256u << 10));
     }
 }

@@ -26,7 +26,19 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Every wait in the tests is bounded by this; a test that needs it has already failed.
-constexpr auto kPatience = 10s;
+constexpr auto kPatience = 30s;
+
+// Sanitizer runtimes add threads of their own and replace the allocator's statistics.
+inline bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
 
 inline Net::Bytes Frame(const Net::Bytes& body) {
     Net::Bytes frame(4 + body.size());

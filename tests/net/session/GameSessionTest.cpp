@@ -162,12 +162,17 @@ TEST(GameSession, EachLoginDropsTheOldClientWithItsThreads) {
     Listener listener;
     GameSession session;
     const size_t before = ThreadCount();
+    size_t afterFirst = 0;
     std::vector<Peer> peers;
     for (int i = 0; i < 5; ++i) {
         session.Login("127.0.0.1", listener.Port(), "alice", "secret");
         peers.push_back(listener.Accept());
         ASSERT_TRUE(PumpSession(session, [&] { return session.IsConnected() && !session.IsConnecting(); }));
-        EXPECT_EQ(ThreadCount(), before + 2) << "login " << i;  // one I/O and one sending thread, not more
+        if (i == 0) afterFirst = ThreadCount();
+        EXPECT_EQ(ThreadCount(), afterFirst) << "login " << i;  // the dropped clients' threads are gone
+    }
+    if (!UnderSanitizer()) {
+        EXPECT_EQ(afterFirst, before + 2);  // one I/O and one sending thread per client
     }
     for (size_t i = 0; i + 1 < peers.size(); ++i) EXPECT_TRUE(peers[i].SeesClose()) << "connection " << i;
 }

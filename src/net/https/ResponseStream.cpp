@@ -12,10 +12,10 @@ bool ResponseStream::Write(const uint8_t* data, size_t size) {
         if (count > 0) std::memcpy(_block + _length, data, size);
     } else {
         if (!_spilled) {
-            _overflow.Append(_block, _length);
+            _overflow.assign(_block, _block + _length);
             _spilled = true;
         }
-        _overflow.Append(data, count);
+        _overflow.insert(_overflow.end(), data, data + size);
     }
     _length += count;
     return true;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net/DynamicBufferManager.h"
+#include <vector>
 
 namespace Net::Https {
 
@@ -17,7 +17,7 @@ public:
     // Appends bytes read from the reply; false (nothing kept) once the body would pass the limit.
     bool Write(const uint8_t* data, size_t size);
     // The body bytes read so far: Length() of them.
-    const uint8_t* Data() const { return _spilled ? _overflow.Buffer() : _block; }
+    const uint8_t* Data() const { return _spilled ? _overflow.data() : _block; }
     int32_t Length() const { return _length; }
 
 private:
@@ -26,7 +26,8 @@ private:
     int32_t _maxLength;
     int32_t _length = 0;
     bool _spilled = false;
-    DynamicBufferManager _overflow{0};
+    // Grows geometrically: a reply of many reads must not copy what it holds on every read.
+    std::vector<uint8_t> _overflow;
 };
 
 }  // namespace Net::Https

@@ -84,6 +84,20 @@ int InstanceIndex(lua_State* L) {
     return 1;
 }
 
+// A write with no setter: read-only when upvalue 2 (the getters) knows the key, unknown otherwise; upvalue
+// 3 is the class.
+int RefuseWrite(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    bool readOnly = !lua_isnil(L, -1);
+    const ClassInfo* cls = ClassOfUpvalue(L, 3);
+    if (readOnly)
+        lua_pushfstring(L, "property %s.%s is read-only", cls->path.c_str(), KeyText(L, 2));
+    else
+        lua_pushfstring(L, "%s has no member %s", cls->path.c_str(), KeyText(L, 2));
+    return lua_error(L);
+}
+
 // self or class table, key, value; upvalues: setters, getters, class. Read-only and unknown names raise.
 int GuardedNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
@@ -94,15 +108,7 @@ int GuardedNewIndex(lua_State* L) {
         lua_call(L, 2, 0);
         return 0;
     }
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    bool readOnly = !lua_isnil(L, -1);
-    const ClassInfo* cls = ClassOfUpvalue(L, 3);
-    if (readOnly)
-        lua_pushfstring(L, "property %s.%s is read-only", cls->path.c_str(), KeyText(L, 2));
-    else
-        lua_pushfstring(L, "%s has no member %s", cls->path.c_str(), KeyText(L, 2));
-    return lua_error(L);
+    return RefuseWrite(L);
 }
 
 // Static side: class table, key; upvalue: static getters (called with no arguments).
@@ -123,15 +129,7 @@ int StaticNewIndex(lua_State* L) {
         lua_call(L, 1, 0);
         return 0;
     }
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    bool readOnly = !lua_isnil(L, -1);
-    const ClassInfo* cls = ClassOfUpvalue(L, 3);
-    if (readOnly)
-        lua_pushfstring(L, "property %s.%s is read-only", cls->path.c_str(), KeyText(L, 2));
-    else
-        lua_pushfstring(L, "%s has no member %s", cls->path.c_str(), KeyText(L, 2));
-    return lua_error(L);
+    return RefuseWrite(L);
 }
 
 int BoxGc(lua_State* L) {

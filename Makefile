@@ -1,3 +1,4 @@
+SHELL := /bin/bash
 # The two commands of the README: `make run` (set up, build, run the demo) and `make test` (every test).
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
@@ -26,14 +27,16 @@ build-sanitize: deps
 
 # CI (CI=true) also runs the whole suite under ASan+UBSan and the fuzz targets for a bounded time.
 test: build-test
-	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure 2>&1 | tee ctest.log; exit $${PIPESTATUS[0]}
 ifeq ($(CI),true)
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz
+	@bash scripts/test-summary $(TEST_BUILD)/ctest.log $(SAN_BUILD)/ctest.log
 endif
 
 test-sanitize: build-sanitize
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure 2>&1 | tee ctest.log; exit $${PIPESTATUS[0]}
 
 fuzz: deps
 	@bash scripts/run-fuzz

@@ -60,14 +60,6 @@ const LuaCaller::Binding LuaCaller::kBindings[37] = {
     {"_G.OnReceiveMessageByHttp", &LuaCaller::_webRequestResult},
 };
 
-namespace {
-// The globals called with no arguments get a wrapper without a vararg frame.
-const std::string kNoArguments[] = {"_G.Start",          "_G.FixedUpdate",   "_G.Update",
-                                    "_G.LateUpdate",     "_G.OnApplicationQuit", "_G.EscKeyCode",
-                                    "_G.Reconnect",      "_G.onInitSuccess", "_G.onLogoutSuccess",
-                                    "_G.xiao7loginoutSuccess"};
-}  // namespace
-
 LuaCaller& LuaCaller::Instance() {
     static LuaCaller instance;  // created on first use, lives for the whole process
     return instance;
@@ -79,8 +71,10 @@ void LuaCaller::Init(std::shared_ptr<Lua::LuaState> ls) {
     for (const Binding& b : kBindings) this->*b.field = Lua::LuaFunction();
     OpenLibs();
     SetupLuaLooper();
+    _handlerIndex = 0;
     _luaState->DoFile("Init.lua");
     BindFunctions();
+    _handlerIndex = Lua::PinErrorHandler(_luaState->L());
 }
 
 void LuaCaller::OpenLibs() {
@@ -102,11 +96,7 @@ void LuaCaller::SetupLuaLooper() {
 }
 
 void LuaCaller::BindFunctions() {
-    for (const Binding& b : kBindings) {
-        bool withArguments = std::find(std::begin(kNoArguments), std::end(kNoArguments), std::string(b.name)) ==
-                             std::end(kNoArguments);
-        this->*b.field = _luaState->GetFunction(b.name, true).Reporting(withArguments);
-    }
+    for (const Binding& b : kBindings) this->*b.field = _luaState->GetFunction(b.name, true);
 }
 
 void LuaCaller::CallGameStart() { Call(_gameStart); }

@@ -78,13 +78,18 @@ private:
     void SetupLuaLooper();
     void BindFunctions();
 
-    // The fields hold Reporting() wrappers: their errors are logged with the traceback inside Lua.
+    // A Lua error is logged with its traceback and the caller goes on. The traceback handler stays pinned
+    // at the bottom of the state's stack, so a call pushes nothing but the function and its arguments.
     template <class... A>
-    static void Call(const Lua::LuaFunction& f, const A&... args) {
-        f.CallReporting(args...);
+    void Call(const Lua::LuaFunction& f, const A&... args) const {
+        if (_handlerIndex != 0)
+            f.CallPinned(_handlerIndex, args...);
+        else
+            f.TryCall(args...);
     }
 
     std::shared_ptr<Lua::LuaState> _luaState;
+    int _handlerIndex = 0;  // stack index of the pinned traceback handler in _luaState, 0 when none
     Engine::Ref<Lua::LuaLooper> _luaLooper;
 
     Lua::LuaFunction _gameStart, _gameFixedUpdate, _gameUpdate, _gameLateUpdate, _gameOnFocus, _gameOnPause,

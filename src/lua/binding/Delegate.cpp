@@ -57,6 +57,12 @@ void PushErrorHandler(lua_State* L, StateLife& life) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, life.errorHandlerRef);
 }
 
+int PinErrorHandler(lua_State* L) {
+    if (lua_gettop(L) != 0) return 0;
+    PushErrorHandler(L, *Life(L));
+    return 1;
+}
+
 LuaException TakeError(lua_State* L, StateLife&, bool popHandler) {
     size_t len = 0;
     const char* msg = lua_tolstring(L, -1, &len);

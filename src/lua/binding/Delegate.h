@@ -40,6 +40,9 @@ inline int HandlerIndex(lua_State* L, StateLife& life, bool& pushed) {
 }
 // The callback runner's policy: a Lua error is logged with its traceback and the caller goes on.
 void ReportError(const LuaException& error);
+// Leaves the traceback handler at the bottom of an empty stack of the state's main thread and returns its
+// index (1), for CallPinned; returns 0 (nothing pinned) when the stack is not empty.
+int PinErrorHandler(lua_State* L);
 
 class LuaFunction {
 public:
@@ -80,6 +83,18 @@ public:
         lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
         (Lua::Push(L, args), ...);
         if (lua_pcall(L, sizeof...(A), 0, 0) != 0) ReportError(TakeError(L, life, false));
+    }
+    // Calls with the traceback handler already standing at `handlerIndex` of the state's stack (pinned there
+    // by the caller, see PinErrorHandler); a Lua error is logged with its traceback and the caller goes on.
+    // The cheapest call with a traceback: no handler is looked up or pushed per call.
+    template <class... A>
+    void CallPinned(int handlerIndex, const A&... args) const {
+        if (!IsAlive()) return;
+        StateLife& life = *_ref->life;
+        lua_State* L = life.L;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
+        (Lua::Push(L, args), ...);
+        if (lua_pcall(L, sizeof...(A), 0, handlerIndex) != 0) ReportError(TakeError(L, life, false));
     }
     // The same as Call, but a Lua error is logged with its traceback; returns whether the call succeeded.
     template <class... A>

@@ -96,7 +96,7 @@ int RunShell(const RunOptions& o) {
 void AddRunCommand(CLI::App& cli, Action& selected) {
     auto options = std::make_shared<RunOptions>();
     options->dataDir = "device/persistent";
-    options->streamingDir = DefaultPath("content/streaming");
+    options->streamingDir = "device/streaming";
     options->settingsFile = DefaultPath("config/default.ini");
     options->sceneFile = DefaultPath("demo/scenes/boot.json");
     CLI::App* run = cli.add_subcommand("run", "Create the boot scene and run the shell as a device would");
@@ -117,7 +117,7 @@ void AddRunCommand(CLI::App& cli, Action& selected) {
         ->capture_default_str();
     run->add_option("--native", options->nativeFile,
                     "Timed device events to replay: '<seconds> <Object> <Operation> [arg]', '@key Escape', "
-                    "'@focus true|false', '@pause true|false', '@quit'");
+                    "'@pointer down|up|move|tap X Y', '@focus true|false', '@pause true|false', '@quit'");
     run->add_flag("--window", options->window, "Show each frame in a window (closing it quits); headless otherwise");
     run->add_option("--screenshot", options->screenshotFile, "Write a PNG of the last frame when the run ends");
     run->add_option("--screen", options->screen, "Screen size in pixels, WxH")

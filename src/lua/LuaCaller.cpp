@@ -100,8 +100,6 @@ void LuaCaller::BindFunctions() {
 }
 
 void LuaCaller::CallGameStart() { Call(_gameStart); }
-void LuaCaller::CallGameFixedUpdate() { Call(_gameFixedUpdate); }
-void LuaCaller::CallGameUpdate() { Call(_gameUpdate); }
 void LuaCaller::CallGameLateUpdate() { Call(_gameLateUpdate); }
 void LuaCaller::CallGameOnFocus(bool hasFocus) { Call(_gameOnFocus, hasFocus); }
 void LuaCaller::CallGameOnPause(bool pauseStatus) { Call(_gameOnPause, pauseStatus); }

@@ -27,8 +27,9 @@ public:
     // Each calls its global when it was found and its state still lives, else does nothing. A Lua error
     // is logged with its traceback and the caller goes on.
     void CallGameStart();
-    void CallGameFixedUpdate();
-    void CallGameUpdate();
+    // The per-frame forwarders are defined here so callers inline them.
+    void CallGameFixedUpdate() { Call(_gameFixedUpdate); }
+    void CallGameUpdate() { Call(_gameUpdate); }
     void CallGameLateUpdate();
     void CallGameOnFocus(bool hasFocus);
     void CallGameOnPause(bool pauseStatus);

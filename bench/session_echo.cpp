@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/gameserver/GameServer.h"
-#include "game.pb.h"
+#include "EchoEnvelope.h"
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
 #include "net/session/GameSession.h"
@@ -46,16 +46,6 @@ struct Server {
 Server& TheServer() {
     static Server server;
     return server;
-}
-
-Net::Bytes EchoEnvelope() {
-    vantra::demo::Echo echo;
-    echo.set_payload(std::string(64, 'x'));
-    vantra::demo::Envelope envelope;
-    envelope.set_id(vantra::demo::ECHO);
-    envelope.set_body(echo.SerializeAsString());
-    std::string bytes = envelope.SerializeAsString();
-    return Net::Bytes(bytes.begin(), bytes.end());
 }
 
 // A blocking Asio client: the baseline.

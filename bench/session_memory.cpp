@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/gameserver/GameServer.h"
-#include "game.pb.h"
+#include "EchoEnvelope.h"
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
 #include "net/session/GameSession.h"
@@ -35,15 +35,7 @@ long ResidentKiB() {
     return -1;
 }
 
-Net::Bytes EchoFrame() {
-    vantra::demo::Echo echo;
-    echo.set_payload(std::string(64, 'x'));
-    vantra::demo::Envelope envelope;
-    envelope.set_id(vantra::demo::ECHO);
-    envelope.set_body(echo.SerializeAsString());
-    std::string bytes = envelope.SerializeAsString();
-    return PB::Protocol::SerializeWithLength(3, Net::Bytes(bytes.begin(), bytes.end()));
-}
+Net::Bytes EchoFrame() { return PB::Protocol::SerializeWithLength(3, EchoEnvelope()); }
 
 // The demo server in a child process, so that its memory is not counted; its port comes back on a pipe.
 void StartServer() {

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "app/gameserver/GameServer.h"
 #include "EchoEnvelope.h"
+#include "app/gameserver/GameServer.h"
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
 #include "net/session/GameSession.h"
@@ -93,7 +95,7 @@ void RawAsioLatency(benchmark::State& st) {
         client.ReadFrame();
     }
 }
-BENCHMARK(RawAsioLatency)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawAsioLatency)->UseRealTime()->ReportAggregatesOnly(true);
 
 void GameSessionLatency(benchmark::State& st) {
     Session s;
@@ -103,7 +105,7 @@ void GameSessionLatency(benchmark::State& st) {
         s.Receive(1);
     }
 }
-BENCHMARK(GameSessionLatency)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(GameSessionLatency)->UseRealTime()->ReportAggregatesOnly(true);
 
 void RawAsioThroughput(benchmark::State& st) {
     RawClient client;
@@ -114,7 +116,7 @@ void RawAsioThroughput(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * kBatch);
 }
-BENCHMARK(RawAsioThroughput)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawAsioThroughput)->UseRealTime()->ReportAggregatesOnly(true);
 
 void GameSessionThroughput(benchmark::State& st) {
     Session s;
@@ -125,10 +127,9 @@ void GameSessionThroughput(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * kBatch);
 }
-BENCHMARK(GameSessionThroughput)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(GameSessionThroughput)->UseRealTime()->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time per iteration (of five runs: the machine is shared with the server's
-// threads, so single runs vary) so the ratios can be printed after the table.
+// Keeps each benchmark's median time per iteration so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -143,7 +144,18 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The machine is shared by the server's and the session's threads, and wake-ups between them vary with
+    // where the scheduler puts them: many short repetitions of each benchmark, run in random order so that
+    // a slow spell falls on the baseline and the session alike, compared by their medians. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=25",
+                interleave = "--benchmark_enable_random_interleaving=true",
+                minTime = "--benchmark_min_time=0.1";
+    for (std::string* flag : {&repetitions, &interleave, &minTime}) args.push_back(flag->data());
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TheServer();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

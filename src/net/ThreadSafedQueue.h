@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "net/BriefLock.h"
 #include "net/Errors.h"
 
 namespace Net {
@@ -72,7 +73,7 @@ public:
 
 private:
     std::deque<std::shared_ptr<T>> _queue;
-    mutable std::mutex _lock;
+    mutable BriefLock _lock;
     std::atomic<int32_t> _count{0};
 };
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "net/BriefLock.h"
 #include "net/Errors.h"
 
 namespace Net {
@@ -58,7 +59,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<T>> _stack;
-    mutable std::mutex _lock;
+    mutable BriefLock _lock;
     std::atomic<int32_t> _count{0};
 };
 

@@ -92,8 +92,12 @@ void GameSession::SendProtocol(int32_t id, const Net::Bytes& body) {
 }
 
 void GameSession::Send(const Net::Bytes& frame) {
+    Send(Net::Bytes(frame));
+}
+
+void GameSession::Send(Net::Bytes&& frame) {
     if (_curState.load() != GameSessionState::CONNECTED || !_clientProxy) return;
-    _clientProxy->Send(frame);
+    _clientProxy->Send(std::move(frame));
 }
 
 void GameSession::Send(const std::string& url, const Net::Bytes& body, bool isKeepSession) {

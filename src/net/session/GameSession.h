@@ -45,6 +45,7 @@ public:
     void SendProtocol(int32_t id, const Net::Bytes& body);
     // Sends a complete frame while connected; does nothing otherwise.
     void Send(const Net::Bytes& frame);
+    void Send(Net::Bytes&& frame);
     // Posts the bytes to url if an HTTP client exists; blocks until the reply is read or the request failed.
     void Send(const std::string& url, const Net::Bytes& body, bool isKeepSession);
     void SendProtocolByHttp(const std::string& url, int32_t id, const Net::Bytes& body, bool isKeepSession);

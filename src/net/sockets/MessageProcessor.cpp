@@ -11,7 +11,8 @@ bool MessageProcessor::ReceiveMessage(SocketOperation& operation) {
     auto token = operation.UserToken;
     if (!token) return false;
     // The frames of one receive are queued together: one lock for the batch, not one per frame.
-    std::deque<std::shared_ptr<NetworkEventArgs>> received;
+    auto& received = _received;
+    received.clear();  // left over only if the last cut threw
     bool keep = FrameCutter::Receive(
         token->ReceiveBuffer, operation.Buffer() + operation.Offset(), operation.BytesTransferred,
         AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE, [&](const uint8_t* body, int32_t length) {

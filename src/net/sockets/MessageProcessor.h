@@ -44,6 +44,9 @@ private:
     void Wake();
 
     ThreadSafedQueue<NetworkEventArgs> _catchedEvents;
+    // The frames of the receive being cut; kept between receives so its storage is reused. Receives of
+    // one network run on its one I/O thread.
+    std::deque<std::shared_ptr<NetworkEventArgs>> _received;
     std::mutex _waitLock;
     std::condition_variable _queued;
     std::atomic<int> _waiters{0};

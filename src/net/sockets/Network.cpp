@@ -271,10 +271,12 @@ void Network::SendMessage() {
             _senderWaiting = false;
             if (_stopSending) return;
         }
-        // One message at a time, in queue order, until the queue is empty; the dequeue takes only the
-        // queue's own lock.
-        std::shared_ptr<NetworkEventArgs> args;
-        while (!_stopSending.load() && _catchedMessage->TryDequeue(args)) {
+        // One message at a time, in queue order, until the queue is empty. The dequeue takes only the
+        // queue's own lock, once for everything queued so far rather than once per message, so that the
+        // main thread's sends rarely wait for it.
+        while (!_stopSending.load() && (!_sendBatch.empty() || _catchedMessage->TryDequeueAll(_sendBatch))) {
+            std::shared_ptr<NetworkEventArgs> args = std::move(_sendBatch.front());
+            _sendBatch.pop_front();
             SocketPtr socket = args->Socket;
             if (!socket) continue;  // queued while not connected: dropped
             const Bytes& data = args->Message->Data;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -134,6 +135,7 @@ private:
     std::condition_variable _messageQueued;
     std::atomic<bool> _stopSending{false};  // set under _catchedMessageLock
     bool _senderWaiting = false;            // under _catchedMessageLock: the sending thread sleeps
+    std::deque<std::shared_ptr<NetworkEventArgs>> _sendBatch;  // sending thread: taken, not yet sent
     std::thread _messageSendingThread;
     std::atomic<bool> _isConnectedToServer{false};
     std::atomic<bool> _stopping{false};

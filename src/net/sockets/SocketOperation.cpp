@@ -63,23 +63,52 @@ bool SocketOperation::ReceiveAsync(Socket& socket) {
         return false;
     }
     auto& native = socket.Native();
-    auto buffer = asio::buffer(_buffer + _offset, static_cast<size_t>(_count < 0 ? 0 : _count));
-    if (_immediateReceives < MAX_IMMEDIATE_RECEIVES) {
-        std::error_code ec;
-        native.non_blocking(true, ec);
-        size_t n = ec ? 0 : native.read_some(buffer, ec);
-        if (!WouldBlock(ec)) {
-            ++_immediateReceives;
+    std::error_code ec;
+    // asio remembers the mode; setting it on every receive would cost a system call each time.
+    if (!native.non_blocking()) native.non_blocking(true, ec);
+    if (ec) {
+        Complete(ec, 0);
+        return false;
+    }
+    if (_immediateReceives >= MAX_IMMEDIATE_RECEIVES) {
+        // Enough results in a row: let the I/O loop serve others first. asio's receive reads at once if
+        // the bytes are there (and posts the result), or waits.
+        _immediateReceives = 0;
+        native.async_read_some(Slice(), [this, self = shared_from_this()](std::error_code ec, size_t n) {
             Complete(ec, n);
-            return false;
-        }
+            if (Completed) Completed(*this);
+        });
+        return true;
+    }
+    size_t n = native.read_some(Slice(), ec);
+    if (!WouldBlock(ec)) {
+        ++_immediateReceives;
+        Complete(ec, n);
+        return false;
     }
     _immediateReceives = 0;
-    native.async_read_some(buffer, [this, self = shared_from_this()](std::error_code ec, size_t n) {
-        Complete(ec, n);
-        if (Completed) Completed(*this);
-    });
+    WaitAndReceive(native);
     return true;
+}
+
+asio::mutable_buffer SocketOperation::Slice() const {
+    return asio::buffer(_buffer + _offset, static_cast<size_t>(_count < 0 ? 0 : _count));
+}
+
+void SocketOperation::WaitAndReceive(asio::ip::tcp::socket& native) {
+    // Wait for readability, then read. The caller has just found the socket empty; asio's own receive would
+    // try another read first, taking the socket's kernel lock (contending with the sending thread) for
+    // nothing.
+    native.async_wait(asio::socket_base::wait_read,
+                      [this, self = shared_from_this(), &native](std::error_code ec) {
+                          size_t n = 0;
+                          if (!ec) {
+                              n = native.read_some(Slice(), ec);
+                              if (WouldBlock(ec)) return WaitAndReceive(native);  // woken without data
+                          }
+                          Complete(ec, n);
+                          if (Completed) Completed(*this);
+                      });
 }
 
 bool SocketOperation::AcceptAsync(asio::ip::tcp::acceptor& acceptor) {

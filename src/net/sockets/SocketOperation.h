@@ -56,6 +56,8 @@ public:
 
 private:
     void Complete(std::error_code ec, size_t bytes);
+    asio::mutable_buffer Slice() const;
+    void WaitAndReceive(asio::ip::tcp::socket& native);
 
     uint8_t* _buffer = nullptr;
     int32_t _offset = 0;

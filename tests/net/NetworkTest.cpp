@@ -251,6 +251,25 @@ TEST(Network, MessagesQueuedBeforeTheFirstConnectAreDiscardedAndLaterOnesGoOutIn
     }
 }
 
+TEST(Network, ABurstOfMessagesGoesOutEachOnceAndInOrder) {
+    // The sending thread takes what is queued in batches of whatever size the race gives it; messages
+    // queued while it sends must follow the batch it holds, none lost or repeated.
+    Listener listener;
+    Harness h(listener.Port(), true);
+    Peer peer = h.Connect(listener);
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i) {
+        h.network.Send(h.ConnectedSocket(), std::make_unique<Bytes>(Frame(Text("b" + std::to_string(i)))));
+        if (i % 97 == 0) std::this_thread::sleep_for(1ms);  // let the queue run empty now and then
+    }
+    for (int i = 0; i < kCount; ++i) {
+        auto body = peer.ReadFrame();
+        ASSERT_TRUE(body) << "message " << i << " never came";
+        ASSERT_EQ(*body, Text("b" + std::to_string(i)));
+    }
+    EXPECT_FALSE(peer.ReadFrame(100ms)) << "a message came twice";
+}
+
 TEST(Network, AMessageWithoutASocketIsDroppedAndTheNextStillGoesOut) {
     Listener listener;
     Harness h(listener.Port(), true);

@@ -10,6 +10,7 @@
 
 #include "lua/EditorScripts.h"
 #include "lua/LuaCaller.h"
+#include "lua/api/Api.h"
 #include "lua/binding/Registrars.h"
 
 namespace {
@@ -25,6 +26,7 @@ void Setup() {
     Lua::EnableEditorScripts(folder.string());
     g_state = std::make_shared<Lua::LuaState>();
     g_state->Start();
+    Lua::Bindings::SetScriptApi(Lua::Api::LowerLayerApi());
     Lua::Bindings::BindAll(g_state->L());
     LuaCaller::Instance().Init(g_state);
 }

@@ -7,6 +7,7 @@
 
 #include "app/Commands.h"
 #include "app/Components.h"
+#include "app/ScriptApi.h"
 #include "app/host/DeviceEvents.h"
 #include "app/host/ScreenHost.h"
 #include "engine/Application.h"
@@ -54,6 +55,7 @@ int RunShell(const RunOptions& o) {
     Engine::Application::Configure(Absolute(o.dataDir), Absolute(o.streamingDir),
                                    Absolute(fs::path(o.dataDir).parent_path().string()), *platform, o.editor);
     RegisterAllComponents();
+    SetHostScriptApi();
     ConfigureEditorScripts(o.editor, o.scriptsDir);
 
     int code = 0;

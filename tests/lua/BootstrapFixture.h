@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "lua/LuaCaller.h"
 #include "lua/LuaComponent.h"
+#include "lua/api/Api.h"
 #include "lua/binding/FileLoader.h"
 #include "LuaTestSupport.h"
 #include "shell/BuildSettings.h"
@@ -59,6 +60,7 @@ protected:
         BuildSettings::LoadFile((root.path / "settings.ini").string());
         ASSERT_EQ(BuildSettings::ScriptXorKey(), kXorKey);
         LuaComponent::Reset();
+        Lua::Bindings::SetScriptApi(Lua::Api::LowerLayerApi());
 
         auto& canvas = Engine::GameObject::Create("HotFixCanvas");
         screen = &Engine::GameObject::Create("HotFixUI", &canvas).AddComponent<ScreenRecorder>();

@@ -12,6 +12,7 @@
 
 #include "engine/Debug.h"
 #include "engine/MainThread.h"
+#include "lua/api/Api.h"
 #include "lua/binding/LuaState.h"
 #include "lua/binding/Registrars.h"
 
@@ -47,8 +48,12 @@ public:
     std::vector<LogLine> lines;
 };
 
-// A started state with every class bound.
-inline std::shared_ptr<Lua::LuaState> BoundState() {
+// A started state bound with the layers below the bridge and then `more`, which become the script API
+// of every state the test starts from here on.
+inline std::shared_ptr<Lua::LuaState> BoundState(const Lua::Bindings::ScriptApi& more = {}) {
+    Lua::Bindings::ScriptApi api = Lua::Api::LowerLayerApi();
+    api.insert(api.end(), more.begin(), more.end());
+    Lua::Bindings::SetScriptApi(std::move(api));
     auto state = std::make_shared<Lua::LuaState>();
     state->Start();
     Lua::Bindings::BindAll(state->L());

@@ -1,13 +1,18 @@
-// The binding layer's own registration functions, one per subsystem file in this folder.
+// The script faces of the layers below the Lua bridge, one registration function per file in this folder.
 #pragma once
+
+#include "lua/binding/Registrars.h"
 
 struct lua_State;
 
 namespace Lua::Api {
 
-void RegisterEngine(lua_State* L);     // api/engine.cpp: Engine.GameObject, Transform, Application, ...
+void RegisterEngine(lua_State* L);       // api/engine.cpp: Engine.GameObject, Transform, Application, ...
 void RegisterPlayerPrefs(lua_State* L);  // api/prefs.cpp: Engine.PlayerPrefs
-void RegisterShell(lua_State* L);      // api/shell.cpp: Provider, ILog
-void RegisterResources(lua_State* L);  // api/resources.cpp: IResourcesManager
+void RegisterShell(lua_State* L);        // api/shell.cpp: Provider, ILog
+void RegisterResources(lua_State* L);    // api/resources.cpp: IResourcesManager
+
+// Those faces in binding order (engine, shell base, resources): the start of every script API list.
+Bindings::ScriptApi LowerLayerApi();
 
 }  // namespace Lua::Api

@@ -1,6 +1,7 @@
 // The binding layer's API for registration files (src/lua/api/*.cpp): classes, members, values, arguments.
 //
-// How to register a class (one function per subsystem, in src/lua/api/<subsystem>.cpp):
+// How to register a class (one function per subsystem: src/lua/api/<subsystem>.cpp for the layers below
+// the bridge, <layer>/<Class>Api.cpp above it):
 //
 //     static int GetIp(lua_State* L) { Lua::Args a(L); Lua::Push(L, a.Self<GameSession>(1).Ip); return 1; }
 //     static int SetIp(lua_State* L) { Lua::Args a(L); a.Self<GameSession>(1).Ip = a.String(2); return 0; }
@@ -29,8 +30,9 @@
 // - Lists: Lua::PushList(L, std::vector<T>{...}) gives a 0-based view with Count, #, ToTable().
 // - Callbacks: Lua::LuaFunction (binding/Delegate.h) keeps a script function; calling it after its state is
 //   disposed does nothing; its errors are logged with their traceback.
-// - Classes of libraries above vantra_lua (net/session, entry) are registered from those libraries: give
-//   Lua::Bindings::AddRegistrar (binding/Registrars.h) a function; it runs for every new state.
+// - A layer above the Lua bridge keeps its script face in its own folder, in a file named *Api.cpp beside its
+//   logic (net/session/GameSessionApi.cpp), built into the companion library vantra_<layer>_api; the host
+//   lists every registration function once (src/app/ScriptApi.cpp, through binding/Registrars.h).
 #pragma once
 
 #include <cstdint>

@@ -1,20 +1,21 @@
-// The list of class registrations run for every new Lua state; higher layers add theirs here.
+// The script API: the list of class registrations every new Lua state is bound with, in order.
 #pragma once
 
-#include <string>
+#include <vector>
 
 struct lua_State;
 
 namespace Lua::Bindings {
 
 using Registrar = void (*)(lua_State* L);
+using ScriptApi = std::vector<Registrar>;
 
-// Adds a registration run for every state bound from now on; a later call with the same name replaces
-// the earlier one, so adding at each creation of a component is harmless.
-void AddRegistrar(const std::string& name, Registrar registrar);
-void RemoveRegistrar(const std::string& name);
+// Sets the registrations run for every state bound from now on. The host sets the whole list once, before
+// the first state starts (src/app/ScriptApi.cpp); the binding layer itself knows no subsystem.
+void SetScriptApi(ScriptApi api);
+const ScriptApi& GetScriptApi();
 
-// Binds every class: the binding layer's own (engine, shell, resources), then the added ones in order.
+// Binds every class of the script API to `L`, in list order.
 void BindAll(lua_State* L);
 
 }  // namespace Lua::Bindings

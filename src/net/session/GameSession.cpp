@@ -6,10 +6,6 @@
 #include "net/Log.h"
 #include "net/Protocol.h"
 
-// The script registration (src/lua/api/net.cpp) is linked in with the session.
-extern const bool kGameSessionScriptApi;
-[[gnu::used]] static const bool* const kGameSessionScriptApiLink = &kGameSessionScriptApi;
-
 namespace {
 constexpr int32_t kSendingMessageInterval = 10;  // milliseconds
 }

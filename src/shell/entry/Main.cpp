@@ -17,8 +17,6 @@
 #include "hotupdate/HotFixManager.h"
 #include "lua/LuaCaller.h"
 #include "lua/LuaComponent.h"
-#include "lua/api/UpperApi.h"
-#include "lua/binding/Registrars.h"
 #include "net/session/GameSession.h"
 #include "resources/IResourcesManager.h"
 #include "shell/GlobalDefine.h"
@@ -36,10 +34,6 @@ void Main::Awake() {
     SetIsEditor(Engine::Application::isEditor());
     hxManager = std::make_unique<HotFixManager>(*this);
     _luaComponent = std::make_unique<LuaComponent>(*this);
-    // The binding layer's own log lines (missing globals, script errors) always reach the engine log.
-    // Classes of the layers above the binding layer join every Lua state from now on.
-    Lua::Bindings::AddRegistrar("entry", Lua::Api::RegisterEntry);
-    Lua::Bindings::AddRegistrar("net", Lua::Api::RegisterNet);
 }
 
 void Main::Start() {

@@ -12,6 +12,7 @@
 #include "lua/LuaTestSupport.h"
 #include "net/Support.h"
 #include "net/session/GameSession.h"
+#include "net/session/GameSessionApi.h"
 #include "shell/Provider.h"
 
 using LuaTest::Eval;
@@ -64,7 +65,7 @@ protected:
     // Binds a state with the given globals, runs the folder's Init.lua through LuaCaller, then Start.
     void Begin(const std::string& folder, const std::string& globals) {
         Lua::EnableEditorScripts(folder);
-        state = LuaTest::BoundState();
+        state = LuaTest::BoundState({Lua::Api::RegisterNet});
         state->DoString(globals);
         LuaCaller::Instance().Init(state);
         LuaCaller::Instance().CallGameStart();

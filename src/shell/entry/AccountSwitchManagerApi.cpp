@@ -1,5 +1,6 @@
-// Script binding of the account switch; compiled into vantra_entry (see src/lua/CMakeLists.txt).
-#include "lua/api/UpperApi.h"
+// Script face of the account switch: AccountSwitchManager.
+#include "shell/entry/AccountSwitchManagerApi.h"
+
 #include "lua/binding/Binding.h"
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"

@@ -1,12 +1,11 @@
-// Script bindings of the game session: GameSession (the singleton scripts drive) and CS2LuaProtocol.
-// Compiled into vantra_net_session, which hands RegisterNet to the binding layer when it is linked in.
+// Script face of the game session: GameSession (the singleton scripts drive) and CS2LuaProtocol.
+#include "net/session/GameSessionApi.h"
+
 #include <memory>
 #include <stdexcept>
 
-#include "lua/api/UpperApi.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/ListView.h"
-#include "lua/binding/Registrars.h"
 #include "net/session/GameSession.h"
 
 namespace Lua::Api {
@@ -162,7 +161,3 @@ void RegisterNet(lua_State* L) {
 }
 
 }  // namespace Lua::Api
-
-// Handed to the binding layer at start-up; GameSession.cpp refers to it, so linking the session links this.
-extern const bool kGameSessionScriptApi;
-const bool kGameSessionScriptApi = (Lua::Bindings::AddRegistrar("net", &Lua::Api::RegisterNet), true);

@@ -1,13 +1,12 @@
-// AccountSwitchManager for scripts: registered by the entry library through the registrar list.
+// AccountSwitchManager for scripts: the entry library's script face.
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "lua/api/UpperApi.h"
-#include "lua/binding/Registrars.h"
-#include "LuaTestSupport.h"
+#include "lua/LuaTestSupport.h"
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"
+#include "shell/entry/AccountSwitchManagerApi.h"
 
 using LuaTest::Eval;
 
@@ -16,8 +15,7 @@ TEST(AccountSwitchBinding, ScriptsReachBothFlowsAndSetTheRestartScreen) {
     Engine::World world;
     auto& manager = Engine::GameObject::Create("Switch").AddComponent<AccountSwitchManager>();
     auto& screen = Engine::GameObject::Create("Screen").AddComponent<SwitchAccUIBehavior>();
-    Lua::Bindings::AddRegistrar("entry", Lua::Api::RegisterEntry);
-    auto state = LuaTest::BoundState();
+    auto state = LuaTest::BoundState({Lua::Api::RegisterEntry});
     EXPECT_EQ(Eval(*state, "local m = Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager') "
                            "return type(m.SwitchAccount) .. ' ' .. type(m.SwitchHotFixStart) .. ' ' .. tostring(m.ui)"),
               "function function nil");

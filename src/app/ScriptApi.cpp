@@ -1,0 +1,18 @@
+// The host's script API list. It sits here, above `Main`, because the account switch's script face links
+// the entry library that `Main` lives in; the list one level up keeps every library link pointing down.
+#include "app/ScriptApi.h"
+
+#include "lua/api/Api.h"
+#include "net/session/GameSessionApi.h"
+#include "shell/entry/AccountSwitchManagerApi.h"
+
+namespace App {
+
+void SetHostScriptApi() {
+    Lua::Bindings::ScriptApi api = Lua::Api::LowerLayerApi();
+    api.push_back(Lua::Api::RegisterNet);
+    api.push_back(Lua::Api::RegisterEntry);
+    Lua::Bindings::SetScriptApi(std::move(api));
+}
+
+}  // namespace App

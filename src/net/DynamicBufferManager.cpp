@@ -1,7 +1,10 @@
 // Appending to and discarding from the receive accumulator.
 #include "net/DynamicBufferManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "net/Errors.h"
 
@@ -30,13 +33,17 @@ void DynamicBufferManager::Append(const uint8_t* data, int32_t count) {
         if (!_storage) _storage.reset(new uint8_t[static_cast<size_t>(_capacity)]);
         std::memcpy(_storage.get() + _dataBytes, data, static_cast<size_t>(count));
     } else {
-        // Grow to exactly what is needed: no headroom, no doubling.
-        int32_t size = _dataBytes + count;
-        std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(size)]);
-        if (_dataBytes > 0) std::memcpy(grown.get(), _storage.get(), static_cast<size_t>(_dataBytes));
-        std::memcpy(grown.get() + _dataBytes, data, static_cast<size_t>(count));
-        _storage = std::move(grown);
-        _capacity = size;
+        // Grow to at least twice the capacity, so that a large frame arriving in small receives moves the
+        // held bytes a few times in all instead of once per receive.
+        constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+        int64_t needed = int64_t{_dataBytes} + count;
+        if (needed > kLargest) throw std::length_error("The accumulator cannot hold more than 2 GiB.");
+        int64_t grown = std::min(std::max(needed, 2 * int64_t{_capacity}), kLargest);
+        std::unique_ptr<uint8_t[]> storage(new uint8_t[static_cast<size_t>(grown)]);
+        if (_dataBytes > 0) std::memcpy(storage.get(), _storage.get(), static_cast<size_t>(_dataBytes));
+        std::memcpy(storage.get() + _dataBytes, data, static_cast<size_t>(count));
+        _storage = std::move(storage);
+        _capacity = static_cast<int32_t>(grown);
     }
     _dataBytes += count;
 }

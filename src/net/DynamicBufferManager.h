@@ -14,7 +14,8 @@ public:
 
     // The storage; null until the first bytes arrive (the capacity is reserved, not yet allocated).
     const uint8_t* Buffer() const { return _storage.get(); }
-    // The length of Buffer: the capacity asked for, or more once it grew. Never shrinks.
+    // The length of Buffer: the capacity asked for until bytes no longer fit, then at least twice the
+    // previous capacity (or what is needed, when that is more). Never shrinks.
     int32_t Capacity() const { return _capacity; }
     int32_t DataBytes() const { return _dataBytes; }
     // Free room after the valid bytes.

@@ -79,16 +79,71 @@ TEST(HttpAsyncEventArgs, ResettingKeepsTheBlockButNeedsOne) {
     EXPECT_FALSE(args.IsRefreshCookie);
 }
 
-TEST(DynamicBufferManager, GrowsToExactlyWhatIsNeeded) {
-    DynamicBufferManager acc(10);
-    Bytes eight{1, 2, 3, 4, 5, 6, 7, 8}, five{9, 10, 11, 12, 13};
-    acc.Copy(&eight);
-    EXPECT_EQ(acc.Capacity(), 10);
-    EXPECT_EQ(acc.GetReserveBytes(), 2);
-    acc.Copy(&five);
-    EXPECT_EQ(acc.Capacity(), 13);
-    ASSERT_EQ(acc.DataBytes(), 13);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(acc.Buffer()[i], i + 1);
+struct GrowthCase {
+    int32_t capacity;
+    int32_t held;   // bytes appended first (fitting, so no growth yet)
+    int32_t added;  // bytes appended next
+    int32_t grownTo;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+    *os << "capacity " << c.capacity << ", " << c.held << " held, " << c.added << " added";
+}
+
+class DynamicBufferGrowth : public testing::TestWithParam<GrowthCase> {};
+
+TEST_P(DynamicBufferGrowth, GrowsToTwiceItsCapacityOrWhatIsNeededAndKeepsEveryByte) {
+    const auto& c = GetParam();
+    DynamicBufferManager acc(c.capacity);
+    Bytes first(static_cast<size_t>(c.held)), second(static_cast<size_t>(c.added));
+    for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<uint8_t>(200 - i);
+    acc.Copy(&first);
+    EXPECT_EQ(acc.Capacity(), c.capacity);
+    acc.Copy(&second);
+    EXPECT_EQ(acc.Capacity(), c.grownTo);
+    ASSERT_EQ(acc.DataBytes(), c.held + c.added);
+    Bytes all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_EQ(Bytes(acc.Buffer(), acc.Buffer() + acc.DataBytes()), all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DynamicBufferGrowth,
+                         testing::Values(GrowthCase{10, 8, 5, 20},    // doubling covers the need
+                                         GrowthCase{10, 8, 30, 38},   // the need passes doubling
+                                         GrowthCase{10, 10, 1, 20},   // full, one byte more
+                                         GrowthCase{10, 0, 11, 20},   // nothing held yet
+                                         GrowthCase{0, 0, 3, 3},      // no capacity to double
+                                         GrowthCase{10, 8, 2, 10}));  // fits exactly: no growth
+
+TEST(DynamicBufferManager, ALargeFrameInSmallReceivesIsMovedAFewTimesNotOncePerReceive) {
+    // The receive path at its limits: a 5 MiB accumulator taking 10 MiB in 8 KiB receives. Growing to
+    // exactly what is needed moved the held bytes on each of the last 640 receives (about 5 GB).
+    constexpr int32_t kInitial = 5242880, kTotal = 10485760, kPiece = 8192;
+    DynamicBufferManager acc(kInitial);
+    Bytes piece(kPiece);
+    const uint8_t* storage = nullptr;
+    int moves = 0;
+    int64_t bytesMoved = 0;
+    for (int32_t offset = 0; offset < kTotal; offset += kPiece) {
+        for (int32_t i = 0; i < kPiece; ++i)
+            piece[static_cast<size_t>(i)] = static_cast<uint8_t>((offset + i) % 251);
+        const int32_t heldBefore = acc.DataBytes();
+        acc.Append(piece.data(), kPiece);
+        if (acc.Buffer() != storage) {  // new storage: the held bytes were copied into it
+            if (storage) ++moves;
+            if (storage) bytesMoved += heldBefore;
+            storage = acc.Buffer();
+        }
+        ASSERT_GE(acc.Capacity(), acc.DataBytes());
+    }
+    EXPECT_EQ(moves, 1);
+    EXPECT_LE(bytesMoved, kTotal);
+    EXPECT_EQ(acc.Capacity(), 2 * kInitial);
+    ASSERT_EQ(acc.DataBytes(), kTotal);
+    for (int32_t i = 0; i < kTotal; i += 4093)
+        ASSERT_EQ(acc.Buffer()[i], static_cast<uint8_t>(i % 251)) << "byte " << i;
+    EXPECT_EQ(acc.Buffer()[kTotal - 1], static_cast<uint8_t>((kTotal - 1) % 251));
 }
 
 TEST(DynamicBufferManager, CopiesOnlyTheAskedSlice) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -16,7 +17,58 @@ namespace {
 bool ParseBool(const std::string& word, int line) {
     if (word == "true") return true;
     if (word == "false") return false;
-    throw DeviceEventsError("line " + std::to_string(line) + ": expected true or false, got \"" + word + "\"");
+    throw DeviceEventsError("line " + std::to_string(line) + ": expected true or false, got \"" + word +
+                            "\"");
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An escape as an error message names it, whatever byte follows the backslash.
+std::string EscapeName(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u > 0x20 && u < 0x7f) return std::string("\\") + c;
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("\\ followed by byte 0x") + digits[u >> 4] + digits[u & 15];
+}
+
+// Decodes `text`, which starts with a double quote, up to its closing quote; only blanks may follow.
+std::string Unquote(const std::string& text, int line) {
+    auto fail = [line](const std::string& why) {
+        return DeviceEventsError("line " + std::to_string(line) + ": " + why);
+    };
+    std::string out;
+    size_t i = 1;
+    for (;; ++i) {
+        if (i >= text.size()) throw fail("quoted argument has no closing \"");
+        char c = text[i];
+        if (c == '"') break;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size()) throw fail("quoted argument has no closing \"");
+        static constexpr std::string_view letters = "\\\"nrt", bytes = "\\\"\n\r\t";
+        if (size_t k = letters.find(text[i]); k != std::string_view::npos) {
+            out += bytes[k];
+        } else if (text[i] == 'x') {
+            int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) throw fail("\\x in a quoted argument needs two hex digits");
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            throw fail("unknown escape " + EscapeName(text[i]) +
+                       " in a quoted argument (use \\\\, \\\", \\n, \\r, \\t or \\xHH)");
+        }
+    }
+    for (size_t j = i + 1; j < text.size(); ++j)
+        if (text[j] != ' ' && text[j] != '\t') throw fail("text after the closing \" of a quoted argument");
+    return out;
 }
 
 }  // namespace
@@ -38,23 +90,27 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
             e.time = std::stod(first, &used);
             if (used != first.size() || e.time < 0) throw std::invalid_argument("time");
         } catch (const std::exception&) {
-            throw DeviceEventsError("line " + std::to_string(line) + ": \"" + first + "\" is not a time in seconds");
+            throw DeviceEventsError("line " + std::to_string(line) + ": \"" + first +
+                                    "\" is not a time in seconds");
         }
         std::string what;
-        if (!(words >> what)) throw DeviceEventsError("line " + std::to_string(line) + ": nothing after the time");
+        if (!(words >> what))
+            throw DeviceEventsError("line " + std::to_string(line) + ": nothing after the time");
         std::string rest;
         std::getline(words >> std::ws, rest);
         if (what == "@key") {
             e.kind = DeviceEvent::Kind::Key;
             e.operation = rest;
-            if (rest != "Escape") throw DeviceEventsError("line " + std::to_string(line) + ": unknown key \"" + rest + "\"");
+            if (rest != "Escape")
+                throw DeviceEventsError("line " + std::to_string(line) + ": unknown key \"" + rest + "\"");
         } else if (what == "@pointer") {
             e.kind = DeviceEvent::Kind::Pointer;
             std::istringstream parts(rest);
             std::string extra;
             if (!(parts >> e.argument >> e.x >> e.y) || (parts >> extra) ||
                 (e.argument != "down" && e.argument != "up" && e.argument != "move" && e.argument != "tap"))
-                throw DeviceEventsError("line " + std::to_string(line) + ": expected @pointer down|up|move|tap X Y");
+                throw DeviceEventsError("line " + std::to_string(line) +
+                                        ": expected @pointer down|up|move|tap X Y");
         } else if (what == "@focus" || what == "@pause") {
             e.kind = what == "@focus" ? DeviceEvent::Kind::Focus : DeviceEvent::Kind::Pause;
             e.argument = ParseBool(rest, line) ? "true" : "false";
@@ -65,8 +121,11 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
             e.object = what;
             std::istringstream parts(rest);
             if (!(parts >> e.operation))
-                throw DeviceEventsError("line " + std::to_string(line) + ": a message needs an object and an operation");
-            std::getline(parts >> std::ws, e.argument);
+                throw DeviceEventsError("line " + std::to_string(line) +
+                                        ": a message needs an object and an operation");
+            std::string argument;
+            std::getline(parts >> std::ws, argument);
+            e.argument = argument.empty() || argument[0] != '"' ? argument : Unquote(argument, line);
         }
         events.push_back(std::move(e));
     }
@@ -101,9 +160,15 @@ void DeviceEventPlayer::DeliverDue(double gameTime) {
                 if (e.argument == "up" || e.argument == "tap") Engine::Input::PointerUp(0, at);
                 break;
             }
-            case DeviceEvent::Kind::Focus: world.SendFocus(e.argument == "true"); break;
-            case DeviceEvent::Kind::Pause: world.SendPause(e.argument == "true"); break;
-            case DeviceEvent::Kind::Quit: Engine::Application::Quit(0); break;
+            case DeviceEvent::Kind::Focus:
+                world.SendFocus(e.argument == "true");
+                break;
+            case DeviceEvent::Kind::Pause:
+                world.SendPause(e.argument == "true");
+                break;
+            case DeviceEvent::Kind::Quit:
+                Engine::Application::Quit(0);
+                break;
         }
     }
 }

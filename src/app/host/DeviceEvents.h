@@ -13,8 +13,8 @@ struct DeviceEvent {
     Kind kind = Kind::Message;
     std::string object;     // Message: the receiving object's name
     std::string operation;  // Message: the operation; Key: the key name
-    std::string argument;   // Message: the rest of the line; Focus/Pause: "true" or "false"; Pointer: down,
-                            // up, move or tap (down and up in one frame)
+    std::string argument;   // Message: the rest of the line, or the decoded quoted argument; Focus/Pause:
+                            // "true" or "false"; Pointer: down, up, move or tap (down and up in one frame)
     float x = 0, y = 0;     // Pointer: screen position
 };
 
@@ -24,7 +24,9 @@ struct DeviceEventsError : std::runtime_error {
 
 // One event a line: "<seconds> <Object> <Operation> [argument...]" for a native message, or
 // "<seconds> @key <Name>", "@pointer down|up|move|tap <x> <y>", "@focus true|false", "@pause true|false",
-// "@quit". "#" starts a comment line.
+// "@quit". "#" starts a comment line. A message argument that starts with a double quote is quoted: it
+// ends at the next unescaped quote and decodes \\ \" \n \r \t \xHH, so it may hold any bytes.
+// A pure function of the text: a malformed line is a DeviceEventsError naming its line number.
 std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text);
 std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path);
 

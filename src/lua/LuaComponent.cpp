@@ -28,7 +28,6 @@ IMain* LuaComponent::_main = nullptr;
 Engine::Ref<Engine::GameObject> LuaComponent::hotFixUI;
 std::shared_ptr<Lua::LuaState> LuaComponent::_luaState;
 std::vector<std::string> LuaComponent::_luaFiles;
-std::string LuaComponent::_wwwRequestPrefix;
 
 namespace {
 
@@ -115,8 +114,7 @@ void LuaComponent::LoadLuaManifest() {
         s << in.rdbuf();
         text = s.str();
     } else {
-        auto request =
-            Engine::WebRequest::Get(_wwwRequestPrefix + Engine::Application::streamingAssetsPath() + _luaManifest);
+        auto request = Engine::WebRequest::Get(Engine::Application::streamingAssetsPath() + _luaManifest);
         request.SendAndWait();
         if (request.error().empty()) text = request.text();
     }

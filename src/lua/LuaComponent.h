@@ -54,5 +54,4 @@ private:
     static Engine::Ref<Engine::GameObject> hotFixUI;
     static std::shared_ptr<Lua::LuaState> _luaState;
     static std::vector<std::string> _luaFiles;
-    static std::string _wwwRequestPrefix;
 };

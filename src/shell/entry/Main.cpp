@@ -1,12 +1,12 @@
 // Start-up order, server discovery, frame forwarding and the unpack notifications.
 #include "shell/entry/Main.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
 
 #include "engine/Application.h"
@@ -27,6 +27,12 @@ int Main::finishJS = 0;
 int Main::errorJS = 0;
 std::unique_ptr<HotFixManager> Main::hxManager;
 std::unique_ptr<LuaComponent> Main::_luaComponent;
+
+Main::Main() {
+    RegisterMessage("UnZipFinish", [](const Engine::MessageArg&) { UnZipFinish(); });
+    RegisterMessage("UnzipError", [](const Engine::MessageArg&) { UnzipError(); });
+    RegisterMessage("GetMineAddress", [this](const Engine::MessageArg&) { GetMineAddress(); });
+}
 
 Main::~Main() = default;
 
@@ -52,7 +58,8 @@ void Main::Start() {
 
 std::optional<Main::Discovery> Main::ParseDiscovery(const std::string& text) {
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.find("error") != std::string::npos) return std::nullopt;
     std::vector<std::string> fields;
     size_t start = 0;
@@ -65,7 +72,8 @@ std::optional<Main::Discovery> Main::ParseDiscovery(const std::string& text) {
     if (fields.size() < 2) return std::nullopt;
     const std::string& type = fields[0];
     size_t digits = (type.size() > 1 && (type[0] == '-' || type[0] == '+')) ? 1 : 0;
-    if (type.size() == digits || type.find_first_not_of("0123456789", digits) != std::string::npos) return std::nullopt;
+    if (type.size() == digits || type.find_first_not_of("0123456789", digits) != std::string::npos)
+        return std::nullopt;
     int serverType;
     try {
         serverType = std::stoi(type);
@@ -96,15 +104,25 @@ void Main::InitServer() {
     SetIsOpenHotFix(discovery->isOpenHotFix);
 }
 
-void Main::FixedUpdate() { LuaCaller::Instance().CallGameFixedUpdate(); }
-void Main::Update() { LuaCaller::Instance().CallGameUpdate(); }
+void Main::FixedUpdate() {
+    LuaCaller::Instance().CallGameFixedUpdate();
+}
+void Main::Update() {
+    LuaCaller::Instance().CallGameUpdate();
+}
 void Main::LateUpdate() {
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) LuaCaller::Instance().CallESCKeyCode();
 }
-void Main::OnApplicationFocus(bool hasFocus) { LuaCaller::Instance().CallGameOnFocus(hasFocus); }
-void Main::OnApplicationPause(bool pauseStatus) { LuaCaller::Instance().CallGameOnPause(pauseStatus); }
+void Main::OnApplicationFocus(bool hasFocus) {
+    LuaCaller::Instance().CallGameOnFocus(hasFocus);
+}
+void Main::OnApplicationPause(bool pauseStatus) {
+    LuaCaller::Instance().CallGameOnPause(pauseStatus);
+}
 // The session object is created just to be closed when scripts never used it.
-void Main::OnApplicationQuit() { GameSession::Instance().Close(); }
+void Main::OnApplicationQuit() {
+    GameSession::Instance().Close();
+}
 
 void Main::CoroutineHotFixStart() {
     ILog::Log("----------------------  开始执行热更检查 ----------------------");
@@ -114,7 +132,8 @@ void Main::CoroutineHotFixStart() {
 void Main::RestartHotfix() {
     if (hotFixUI) {
         if (Engine::GameObject* canvas = hotFixUI->parent()) canvas->SetActive(true);
-        Engine::SendMessage(hotFixUI.get(), "InitHotFixUI", {}, Engine::SendMessageOptions::DontRequireReceiver);
+        Engine::SendMessage(hotFixUI.get(), "InitHotFixUI", {},
+                            Engine::SendMessageOptions::DontRequireReceiver);
     }
     CoroutineHotFixStart();
 }
@@ -127,7 +146,8 @@ void Main::UnZipFinish() {
     finishJS += 1;
     if (finishJS > 1) return;
     ILog::Log("-------------------------> UnZipFinish.....................");
-    if (Engine::Component* host = Provider::CoroutineStarter()) host->StartCoroutine(HotFixManager::HotFixStart());
+    if (Engine::Component* host = Provider::CoroutineStarter())
+        host->StartCoroutine(HotFixManager::HotFixStart());
     Engine::PlayerPrefs::SetInt("ingame", 1);
 }
 
@@ -135,7 +155,19 @@ void Main::UnzipError() {
     errorJS += 1;
     if (errorJS > 1) return;
     GlobalDefine::SetIsDownAll(true);
-    if (Engine::Component* host = Provider::CoroutineStarter()) host->StartCoroutine(HotFixManager::HotFixStart());
+    if (Engine::Component* host = Provider::CoroutineStarter())
+        host->StartCoroutine(HotFixManager::HotFixStart());
+}
+
+std::optional<std::string> Main::LastIPv4Address(const addrinfo* list) {
+    std::optional<std::string> last;
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET || !a->ai_addr) continue;
+        char text[INET_ADDRSTRLEN];
+        const auto* sin = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) last = text;
+    }
+    return last;
 }
 
 void Main::GetMineAddress() {
@@ -145,11 +177,6 @@ void Main::GetMineAddress() {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     if (getaddrinfo(host, nullptr, &hints, &list) != 0) return;
-    for (addrinfo* a = list; a; a = a->ai_next) {
-        if (a->ai_family != AF_INET) continue;
-        char text[INET_ADDRSTRLEN];
-        auto* sin = reinterpret_cast<sockaddr_in*>(a->ai_addr);
-        if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) SetMineIP(text);  // the last one wins
-    }
+    if (auto ip = LastIPv4Address(list)) SetMineIP(*ip);
     freeaddrinfo(list);
 }

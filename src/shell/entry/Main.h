@@ -16,8 +16,11 @@ class HotFixManager;
 class LuaComponent;
 class SwitchAccUIBehavior;
 
+struct addrinfo;
+
 class Main : public Engine::Component, public IMain, public BuildSettings {
 public:
+    Main();  // registers the operations the host's native layer sends by name
     ~Main() override;
     std::string TypeName() const override { return "Main"; }
     void Awake() override;  // creation step
@@ -36,9 +39,12 @@ public:
     void RestartHotfix() override;
     void RestartLuaVM(SwitchAccUIBehavior* ui, bool isHotfix);
 
-    // Notifications of the host platform's unpack step; each acts on its first call only.
+    // Notifications of the host platform's unpack step; each acts on its first call only. The native
+    // layer sends them to this component's object as the messages "UnZipFinish" and "UnzipError".
     static void UnZipFinish();
     static void UnzipError();
+    // The text of the last IPv4 address of a resolver answer, or nothing when it holds none.
+    static std::optional<std::string> LastIPv4Address(const addrinfo* list);
 
     struct Discovery {
         int serverType;
@@ -56,6 +62,7 @@ public:
     static std::unique_ptr<LuaComponent> _luaComponent;
 
 private:
+    // Sets mineIp from the host's own name; reached only by name, as the message "GetMineAddress".
     void GetMineAddress();
 };
 

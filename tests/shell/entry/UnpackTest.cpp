@@ -1,10 +1,12 @@
-// The host platform's unpack notifications each act once per process; later calls only count.
+// The host platform's unpack notifications arrive by name on Main's object and act once per process;
+// later ones only count.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Message.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/World.h"
 #include "shell/GlobalDefine.h"
@@ -13,12 +15,12 @@
 
 namespace fs = std::filesystem;
 
-TEST(Unpack, EachNotificationStartsOneRunAndWritesThePreferenceOnce) {
+TEST(Unpack, EachNotificationByNameStartsOneRunAndWritesThePreferenceOnce) {
     fs::path dir = fs::temp_directory_path() / ("vantra-unpack-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     // Hot update off (editor): each run starts the Lua bootstrap, which waits a frame: one task each.
-    Engine::Application::Configure(dir.string(), (dir / "S").string(), dir.string(), Engine::RuntimePlatform::Android,
-                                   true);
+    Engine::Application::Configure(dir.string(), (dir / "S").string(), dir.string(),
+                                   Engine::RuntimePlatform::Android, true);
     Engine::PlayerPrefs::Reload();
     GlobalDefine::Reset();
     {
@@ -28,23 +30,27 @@ TEST(Unpack, EachNotificationStartsOneRunAndWritesThePreferenceOnce) {
         auto& main = scriptRoot.AddComponent<Main>();
         Provider::Provide(&scriptRoot, nullptr, nullptr, &main, nullptr);
 
+        // As the native layer sends them: to the object found by name, the argument a string.
+        auto send = [](const std::string& operation) {
+            return Engine::SendMessage(Engine::GameObject::Find("ScriptRoot"), operation, std::string());
+        };
         size_t before = world.Tasks().Count();
-        Main::UnZipFinish();
+        EXPECT_TRUE(send("UnZipFinish"));
         size_t afterFirst = world.Tasks().Count();
         EXPECT_GT(afterFirst, before);
         EXPECT_EQ(Engine::PlayerPrefs::GetInt("ingame", 0), 1);
         Engine::PlayerPrefs::DeleteKey("ingame");
-        Main::UnZipFinish();
+        EXPECT_TRUE(send("UnZipFinish"));
         EXPECT_EQ(world.Tasks().Count(), afterFirst);
         EXPECT_FALSE(Engine::PlayerPrefs::HasKey("ingame"));
         EXPECT_EQ(Main::finishJS, 2);
 
         EXPECT_FALSE(GlobalDefine::isDownAll());
-        Main::UnzipError();
+        EXPECT_TRUE(send("UnzipError"));
         size_t afterError = world.Tasks().Count();
         EXPECT_GT(afterError, afterFirst);
         EXPECT_TRUE(GlobalDefine::isDownAll());
-        Main::UnzipError();
+        EXPECT_TRUE(send("UnzipError"));
         EXPECT_EQ(world.Tasks().Count(), afterError);
         EXPECT_EQ(Main::errorJS, 2);
         world.Tasks().StopAll();

@@ -4,8 +4,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 TEST_BUILD ?= build/test
 SAN_BUILD ?= build/sanitize
+CLANG_BUILD ?= build/clang
+# The project's own builds turn warnings into errors; a user's plain cmake build only shows them.
+STRICT := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: run test deps build build-test build-sanitize test-sanitize fuzz bench clean
+.PHONY: run test deps build build-test build-sanitize build-clang test-sanitize format format-check fuzz bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,17 +21,25 @@ run: build
 	@bash scripts/run-demo $(BUILD)/src/app/vantra
 
 build-test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(STRICT)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 build-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON -DVANTRA_BENCH=OFF
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON -DVANTRA_BENCH=OFF $(STRICT)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-# CI (CI=true) also runs the whole suite under ASan+UBSan and the fuzz targets for a bounded time.
+# The whole tree (library, tests, benchmarks) with clang as well.
+build-clang: deps
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# CI (CI=true) also checks the formatting, builds everything with clang, runs the whole suite under
+# ASan+UBSan and the fuzz targets for a bounded time.
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure 2>&1 | tee ctest.log; exit $${PIPESTATUS[0]}
 ifeq ($(CI),true)
+	$(MAKE) format-check
+	$(MAKE) build-clang
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz
 	@bash scripts/test-summary $(TEST_BUILD)/ctest.log $(SAN_BUILD)/ctest.log
@@ -37,6 +48,12 @@ endif
 test-sanitize: build-sanitize
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure 2>&1 | tee ctest.log; exit $${PIPESTATUS[0]}
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	clang-format -i $(SOURCES)
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
 
 fuzz: deps
 	@bash scripts/run-fuzz

@@ -2,8 +2,11 @@
 // user picks it, CLI11 runs its callback, which stores in `selected` the action that main() then runs.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
+
+namespace CLI {
+class App;
+}
 
 namespace App {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/gameserver/GameServer.h"

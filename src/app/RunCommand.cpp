@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/Components.h"

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/serve/ContentServer.h"

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/gameserver/GameServer.h"

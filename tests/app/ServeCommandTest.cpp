@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "engine/WebRequest.h"

@@ -1,0 +1,73 @@
+// App::BoundedHttpServer: cpp-httplib's server with every request head read whole, within a deadline, apart
+// from the workers, request bodies capped, and a stop that ends every open connection at once.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace App {
+
+struct HttpLimits {
+    // A request head must be complete within this time of the connection's accept or, on a kept-alive
+    // connection, of the request's first byte. cpp-httplib's own time-outs bound each read, not the head.
+    std::chrono::milliseconds headTimeout{10000};
+    size_t maxHeadBytes = 64 * 1024;         // a longer head closes the connection
+    size_t maxBodyBytes = 10 * 1024 * 1024;  // a declared length above gets 413 unread; a chunked body is cut
+    size_t maxWaitingConnections = 1000;     // connections waiting for a head; later ones are closed
+    size_t workers = 8;                      // threads that run requests whose heads are complete
+};
+
+// Heads are gathered by one thread that polls every waiting connection, so slow or drip-fed heads hold no
+// worker; a connection reaches a worker only with a complete head, and returns to the gatherer between
+// kept-alive requests. Use Stop, not stop().
+class BoundedHttpServer : public httplib::Server {
+public:
+    explicit BoundedHttpServer(HttpLimits limits = {});
+    ~BoundedHttpServer() override;
+    BoundedHttpServer(const BoundedHttpServer&) = delete;
+    BoundedHttpServer& operator=(const BoundedHttpServer&) = delete;
+
+    // Stops listening and ends every connection, waiting or served; idempotent. The listening thread
+    // (listen_after_bind) returns soon after.
+    void Stop();
+
+    // Observations for tests.
+    size_t WaitingConnections() const { return _waitingCount.load(); }
+    size_t ConnectionsCutForTime() const { return _cutForTime.load(); }
+
+private:
+    struct Waiting;
+    class BufferedStream;
+
+    // Called by cpp-httplib's accept loop for each accepted socket: hands it to the gatherer.
+    bool process_and_close_socket(socket_t sock) override;
+    void Gather();
+    void Wake();
+    void Serve(std::shared_ptr<Waiting> connection);
+    void ToGatherer(std::shared_ptr<Waiting> connection);
+    static void CloseSocket(socket_t sock);
+
+    const HttpLimits _limits;
+    std::atomic<bool> _stopping{false};
+    std::atomic<size_t> _waitingCount{0};
+    std::atomic<size_t> _cutForTime{0};
+    int _wake[2] = {-1, -1};  // a pipe that ends the gatherer's poll
+
+    std::mutex _lock;
+    std::vector<std::shared_ptr<Waiting>> _incoming;  // handed over, not yet seen by the gatherer
+    std::set<socket_t> _served;                       // sockets a worker is on
+
+    std::unique_ptr<httplib::ThreadPool> _workers;
+    std::thread _gatherer;
+};
+
+}  // namespace App

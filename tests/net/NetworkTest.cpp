@@ -44,9 +44,15 @@ private:
 };
 
 // A client network with its events collected straight from the processor's queue.
+Net::ClientSettings SettingsFor(uint16_t port) {
+    return Net::ClientSettings(2, 8192, "127.0.0.1", port, 0);
+}
+
 struct Harness {
     explicit Harness(uint16_t port, bool sending = false, int32_t interval = 10)
-        : settings(2, 8192, "127.0.0.1", port, 0), network(settings, processor) {
+        : Harness(SettingsFor(port), sending, interval) {}
+    explicit Harness(const Net::ClientSettings& s, bool sending = false, int32_t interval = 10)
+        : settings(s), network(settings, processor) {
         network.InitClient(settings);
         if (sending) {
             network.SetSendingMessageInterval(interval);
@@ -151,6 +157,46 @@ TEST(Network, AConnectThatCannotEvenBeIssuedGivesExactlyOneConnectFailed) {
     ASSERT_TRUE(h.WaitFor([&] { return !h.events.empty(); }));
     h.Settle();
     EXPECT_EQ(h.Types(), std::vector<Type>{Type::ConnectFailed});
+}
+
+TEST(Network, AConnectNobodyAnswersEndsInOneConnectFailedAfterTheConnectTimeout) {
+    SilentListener listener;
+    auto settings = SettingsFor(listener.Port());
+    settings.ConnectTimeout = 300;
+    Harness h(settings);
+    auto start = Clock::now();
+    h.network.Connect(h.settings);
+    ASSERT_TRUE(h.WaitFor([&] { return !h.events.empty(); })) << "the connect waited without a deadline";
+    EXPECT_GE(Clock::now() - start, 300ms) << "gave up before its time-out";
+    h.Settle();
+    EXPECT_EQ(h.Types(), std::vector<Type>{Type::ConnectFailed});
+    EXPECT_EQ(h.events[0]->Socket, nullptr);
+}
+
+TEST(Network, DroppingANetworkWhoseConnectWaitsForAnAnswerEndsItAtOnce) {
+    SilentListener listener;
+    auto start = Clock::now();
+    {
+        Harness h(listener.Port());  // the default time-out: ten seconds
+        h.network.Connect(h.settings);
+        std::this_thread::sleep_for(50ms);  // the wait and its deadline are armed on the I/O thread
+    }
+    EXPECT_LT(Clock::now() - start, 5s) << "teardown waited for the connect";
+}
+
+TEST(Network, AConnectAnsweredWithinItsTimeOutConnectsAndStaysConnected) {
+    Listener listener;
+    auto settings = SettingsFor(listener.Port());
+    settings.ConnectTimeout = 300;
+    Harness h(settings, true);
+    Peer peer = h.Connect(listener);
+    std::this_thread::sleep_for(400ms);  // past the connect time-out: its deadline must be gone
+    h.network.Send(h.ConnectedSocket(), std::make_unique<Bytes>(Frame(Text("still here"))));
+    auto body = peer.ReadFrame();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body, Text("still here"));
+    h.Settle();
+    EXPECT_EQ(h.Types(), std::vector<Type>{Type::Connect});
 }
 
 TEST(Network, TheServerClosingGivesDisconnectThenCloseAndPoolsTheReceiveEmpty) {
@@ -303,6 +349,52 @@ TEST(Network, ASendThatFailsOnADeadConnectionReportsDisconnect) {
     EXPECT_EQ(h.events.back()->Socket, socket);
 }
 
+TEST(Network, ASendThePeerNeverTakesClosesTheConnectionAfterTheSendTimeoutWithOneDisconnect) {
+    Listener listener(16, 4096);  // the peer's window stays small, and the peer never reads
+    auto settings = SettingsFor(listener.Port());
+    settings.SendTimeout = 300;
+    Harness h(settings, true);
+    Peer peer = h.Connect(listener);
+    SocketPtr socket = h.ConnectedSocket();
+    // Each larger than the kernel buffers on both sides together, so the first send stalls; the ones queued
+    // behind it meet a connection already ended and must not report it again.
+    auto start = Clock::now();
+    for (int i = 0; i < 2; ++i) h.network.Send(socket, std::make_unique<Bytes>(Frame(Bytes(8 << 20, 1))));
+    h.network.Send(socket, std::make_unique<Bytes>(Frame(Text("after"))));
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }))
+        << "the send waited without a deadline";
+    EXPECT_GE(Clock::now() - start, 300ms) << "gave up before its time-out";
+    h.Settle();
+    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Disconnect, Type::Close}));
+    EXPECT_EQ(h.events[1]->Socket, socket);
+    EXPECT_FALSE(socket->Connected());
+    EXPECT_TRUE(peer.SeesClose());
+}
+
+TEST(Network, ASlowPeerThatKeepsTakingBytesOutlastsTheSendTimeout) {
+    // The time-out bounds a send without progress, not the whole send: this one takes over a second.
+    Listener listener(16, 4096);
+    auto settings = SettingsFor(listener.Port());
+    settings.SendTimeout = 400;
+    Harness h(settings, true);
+    Peer peer = h.Connect(listener);
+    Bytes body(16u << 20);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 13 + (i >> 16));
+    h.network.Send(h.ConnectedSocket(), std::make_unique<Bytes>(Frame(body)));
+    auto header = peer.Read(4);
+    ASSERT_TRUE(header);
+    Bytes got;
+    while (got.size() < body.size()) {
+        std::this_thread::sleep_for(20ms);  // about 13 MB/s: the send stalls often, never near its limit
+        auto part = peer.Read(std::min<size_t>(256u << 10, body.size() - got.size()));
+        ASSERT_TRUE(part) << "the connection ended after " << got.size() << " bytes";
+        got.insert(got.end(), part->begin(), part->end());
+    }
+    EXPECT_TRUE(got == body);
+    h.Settle();
+    EXPECT_EQ(h.Types(), std::vector<Type>{Type::Connect});
+}
+
 TEST(Network, RefusesANullMessageAndANullSocket) {
     Harness h(RefusingPort(), true);
     try {
@@ -317,6 +409,17 @@ TEST(Network, RefusesANullMessageAndANullSocket) {
     } catch (const Net::ArgumentNullError& e) {
         EXPECT_STREQ(e.what(), "Socket cannot be null.");
     }
+}
+
+TEST(Settings, ConnectsAndStalledSendsWaitTenSecondsUnlessToldOtherwise) {
+    auto client = SettingsFor(80);
+    EXPECT_EQ(client.ConnectTimeout, 10000);
+    EXPECT_EQ(client.SendTimeout, 10000);
+    Net::ServerSettings server(1, 1, 8192, 0, 1);
+    EXPECT_EQ(server.SendTimeout, 10000);
+    EXPECT_EQ(Net::EffectiveTimeout(300, Net::DEFAULT_SEND_TIMEOUT), 300ms);
+    EXPECT_EQ(Net::EffectiveTimeout(0, Net::DEFAULT_SEND_TIMEOUT), 10000ms);
+    EXPECT_EQ(Net::EffectiveTimeout(-1, Net::DEFAULT_CONNECT_TIMEOUT), 10000ms);
 }
 
 TEST(Network, ReceiveAccumulatorsTakeNoStorageBeforeBytesArrive) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/Protocol.h"
 #include "net/Bytes.h"
 #include "net/FrameCutter.h"
 
@@ -40,12 +42,7 @@ inline bool UnderSanitizer() {
     return false;
 }
 
-inline Net::Bytes Frame(const Net::Bytes& body) {
-    Net::Bytes frame(4 + body.size());
-    Net::FrameCutter::WriteLength(frame.data(), static_cast<int32_t>(body.size()));
-    std::copy(body.begin(), body.end(), frame.begin() + 4);
-    return frame;
-}
+inline Net::Bytes Frame(const Net::Bytes& body) { return PB::Protocol::SerializeWithLength(0, body); }
 
 inline Net::Bytes Text(const std::string& s) {
     return Net::Bytes(s.begin(), s.end());
@@ -152,13 +149,16 @@ private:
     int _fd;
 };
 
-// A listening socket on 127.0.0.1 with a free port.
+// A listening socket on 127.0.0.1 with a free port. A receiveBuffer above 0 fixes the receive buffer of
+// every accepted connection at about that many bytes (a small window: a peer that does not read stalls
+// the sender soon).
 class Listener {
 public:
-    explicit Listener(int backlog = 16) {
+    explicit Listener(int backlog = 16, int receiveBuffer = 0) {
         _fd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (receiveBuffer > 0) ::setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -190,6 +190,40 @@ public:
 private:
     int _fd = -1;
     uint16_t _port = 0;
+};
+
+// A listener on 127.0.0.1 that never accepts and whose backlog is full, so the handshake of a further
+// connect is never answered: the kernel drops its SYN (and every retransmission) instead of refusing it.
+class SilentListener {
+public:
+    SilentListener() : _listener(0) {
+        // With a backlog of 0 the queue holds one connection; fill it until a filler's own SYN goes
+        // unanswered, which shows the next connect will not be answered either.
+        for (int i = 0; i < 8; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            _fillers.push_back(fd);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(_listener.Port());
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) continue;
+            if (errno != EINPROGRESS) throw std::runtime_error("filler connect failed");
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 200) == 0) return;  // unanswered: the backlog is full
+        }
+        throw std::runtime_error("the backlog never filled: connects are still answered");
+    }
+    ~SilentListener() {
+        for (int fd : _fillers) ::close(fd);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    uint16_t Port() const { return _listener.Port(); }
+
+private:
+    Listener _listener;
+    std::vector<int> _fillers;
 };
 
 // A port on 127.0.0.1 where nothing listens (connects are refused).

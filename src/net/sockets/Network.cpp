@@ -13,12 +13,14 @@ namespace Net::Sockets {
 Network::Network(const ClientSettings& settings, std::shared_ptr<MessageProcessor> messageProcessor)
     : _isServer(false),
       _messageProcessor(std::move(messageProcessor)),
+      _sendTimeout(EffectiveTimeout(settings.SendTimeout, DEFAULT_SEND_TIMEOUT)),
       _bufferManager(settings.NumIO * settings.BufferSize, settings.BufferSize) {}
 
 Network::Network(const ServerSettings& settings, std::shared_ptr<MessageProcessor> messageProcessor)
     : _isServer(true),
       _messageProcessor(std::move(messageProcessor)),
       _maxNumberAcceptedClients(settings.NumConnections),
+      _sendTimeout(EffectiveTimeout(settings.SendTimeout, DEFAULT_SEND_TIMEOUT)),
       _bufferManager(settings.NumIO * settings.BufferSize, settings.BufferSize) {}
 
 Network::~Network() {
@@ -40,6 +42,11 @@ Network::~Network() {
     // The I/O thread is gone: its objects may be touched here. Close every connection and destroy the asio
     // objects while their context still exists; holders keep closed husks.
     for (auto& socket : sockets) socket->Release();
+    {
+        std::lock_guard lock(_ownedLock);
+        for (auto& weak : _connects)
+            if (auto connect = weak.lock()) connect->ReleaseDeadline();
+    }
     std::error_code ec;
     if (_serverSocket) _serverSocket->close(ec);
     _acceptRetry.reset();
@@ -124,7 +131,14 @@ void Network::Connect(const ClientSettings& settings) {
         };
         operation->AcceptSocket = socket;
         operation->RemoteEndPoint = settings.EndPoint;
-        if (!operation->ConnectAsync(*socket)) ProcessConnect(operation);
+        {
+            std::lock_guard lock(_ownedLock);
+            std::erase_if(_connects,
+                          [](const std::weak_ptr<SocketOperation>& weak) { return weak.expired(); });
+            _connects.push_back(operation);
+        }
+        auto timeout = EffectiveTimeout(settings.ConnectTimeout, DEFAULT_CONNECT_TIMEOUT);
+        if (!operation->ConnectAsync(*socket, timeout)) ProcessConnect(operation);
     } catch (...) {
         // Failing to issue the connect still ends it, so the node never stays connecting for good.
         QueueEvent(NetworkEventType::ConnectFailed, nullptr);
@@ -280,10 +294,20 @@ void Network::SendMessage() {
             SocketPtr socket = args->Socket;
             if (!socket) continue;  // queued while not connected: dropped
             const Bytes& data = args->Message->Data;
-            if (socket->SendAll(data.data(), data.size())) continue;
-            if (!socket->Connected()) {
-                QueueEvent(NetworkEventType::Disconnect, nullptr, socket);
-                socket->CloseSoon();
+            switch (socket->SendAll(data.data(), data.size(), _sendTimeout)) {
+                case Socket::SendResult::Sent:
+                    break;
+                case Socket::SendResult::TimedOut:
+                    // The peer took nothing for the send time-out. Closing makes the pending receive report
+                    // Disconnect and Close, once; later sends on this socket are dropped without a report.
+                    socket->CloseSoon();
+                    break;
+                case Socket::SendResult::Failed:
+                    if (!socket->Connected()) {
+                        QueueEvent(NetworkEventType::Disconnect, nullptr, socket);
+                        socket->CloseSoon();
+                    }
+                    break;
             }
         }
     }

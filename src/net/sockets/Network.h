@@ -5,6 +5,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -47,7 +48,8 @@ public:
     void InitServer(const ServerSettings& settings);
     // Creates the outgoing queue and starts the sending thread.
     void InitSyncSendingThread();
-    // Starts one connect; exactly one Connect or ConnectFailed event follows.
+    // Starts one connect; exactly one Connect or ConnectFailed event follows, the latter at the latest after
+    // the settings' ConnectTimeout.
     void Connect(const ClientSettings& settings);
     // Queues a message for the sending thread; the socket may be null (the message is then dropped).
     void Send(const SocketPtr& socket, std::unique_ptr<Bytes> message);
@@ -129,6 +131,7 @@ private:
     std::atomic<uint16_t> _listenPort{0};
     int32_t _backlog = 0;
 
+    const std::chrono::milliseconds _sendTimeout;  // longest a send may go without progress
     std::atomic<int32_t> _sendingMessageInterval{10};
     std::unique_ptr<ThreadSafedQueue<NetworkEventArgs>> _catchedMessage;
     std::mutex _catchedMessageLock;  // the lock on the outgoing queue object, taken before the queue's own
@@ -145,6 +148,7 @@ private:
     mutable std::mutex _ownedLock;
     std::vector<std::shared_ptr<SocketOperation>> _operations;  // every receive operation ever created
     std::vector<std::weak_ptr<Socket>> _sockets;                // every socket ever created, for teardown
+    std::vector<std::weak_ptr<SocketOperation>> _connects;      // connects in progress, for teardown
 };
 
 }  // namespace Net::Sockets

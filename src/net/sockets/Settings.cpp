@@ -13,6 +13,10 @@ asio::ip::address ParseIPAddress(const std::string& ip) {
     return address;
 }
 
+std::chrono::milliseconds EffectiveTimeout(int32_t milliseconds, int32_t fallback) {
+    return std::chrono::milliseconds(milliseconds > 0 ? milliseconds : fallback);
+}
+
 namespace {
 asio::ip::port_type CheckedPort(int32_t port) {
     if (port < 0 || port > 65535)

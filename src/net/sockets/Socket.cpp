@@ -4,8 +4,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <asio/post.hpp>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 
 namespace Net::Sockets {
@@ -29,28 +32,43 @@ void Socket::MarkConnected() {
     _connected.store(true);
 }
 
-bool Socket::SendAll(const uint8_t* data, size_t size) {
+Socket::SendResult Socket::SendAll(const uint8_t* data, size_t size,
+                                   std::chrono::milliseconds noProgressLimit) {
+    if (_sendTimedOut.load()) return SendResult::TimedOut;  // the connection already ended for a stalled send
     std::shared_lock lock(_fdLock);
-    if (_fd < 0) return false;
+    if (_fd < 0) return SendResult::Failed;
     size_t sent = 0;
+    std::optional<std::chrono::steady_clock::time_point> stalledSince;  // read the clock only when stalled
     while (sent < size) {
         ssize_t n = ::send(_fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
+            stalledSince.reset();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The peer is slow: wait until it can take more. A shutdown from any thread ends the wait.
+            // The peer is slow: wait until it can take more, for as long as the limit allows since the last
+            // progress. A shutdown from any thread ends the wait.
+            auto now = std::chrono::steady_clock::now();
+            if (!stalledSince) stalledSince = now;
+            auto left = *stalledSince + noProgressLimit - now;
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                _sendTimedOut.store(true);
+                _connected.store(false);
+                return SendResult::TimedOut;
+            }
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             pollfd p{_fd, POLLOUT, 0};
-            if (::poll(&p, 1, -1) < 0 && errno != EINTR) break;
+            if (::poll(&p, 1, static_cast<int>(std::min<int64_t>(wait, INT32_MAX))) < 0 && errno != EINTR)
+                break;
             continue;
         }
         break;
     }
-    if (sent == size) return true;
+    if (sent == size) return SendResult::Sent;
     _connected.store(false);
-    return false;
+    return SendResult::Failed;
 }
 
 void Socket::Shutdown() {

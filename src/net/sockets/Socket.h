@@ -4,6 +4,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,8 +36,11 @@ public:
     void Release();
 
     // Any thread.
-    // Sends the whole array, blocking until it is written; false when the connection failed.
-    bool SendAll(const uint8_t* data, size_t size);
+    enum class SendResult { Sent, Failed, TimedOut };
+    // Sends the whole array, blocking while the peer is slow. Failed when the connection failed; TimedOut
+    // when not one byte could go out for noProgressLimit, and from then on for every send on this socket.
+    // Either way the socket no longer reports itself connected.
+    SendResult SendAll(const uint8_t* data, size_t size, std::chrono::milliseconds noProgressLimit);
     // Shuts down both directions (wakes a blocked send and the pending receive); failures ignored.
     void Shutdown();
     // Closes on the I/O thread after shutting down here.
@@ -52,6 +56,7 @@ private:
     int _fd = -1;            // guarded by _fdLock; -1 once closed
     bool _released = false;  // guarded by _fdLock
     std::atomic<bool> _connected{false};
+    std::atomic<bool> _sendTimedOut{false};
     std::string _remote;
 };
 

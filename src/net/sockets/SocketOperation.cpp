@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <asio/error.hpp>
+#include <asio/post.hpp>
 #include <cerrno>
 
 namespace Net::Sockets {
@@ -21,7 +22,7 @@ void SocketOperation::Complete(std::error_code ec, size_t bytes) {
     BytesTransferred = static_cast<int32_t>(bytes);
 }
 
-bool SocketOperation::ConnectAsync(Socket& socket) {
+bool SocketOperation::ConnectAsync(Socket& socket, std::chrono::milliseconds timeout) {
     LastOperation = SocketAsyncOperation::Connect;
     BytesTransferred = 0;
     auto& native = socket.Native();
@@ -41,19 +42,42 @@ bool SocketOperation::ConnectAsync(Socket& socket) {
         Complete(std::error_code(err, asio::error::get_system_category()), 0);
         return false;
     }
+    // The wait and its deadline start together on the I/O thread, so that neither handler can run before
+    // the other is armed.
+    asio::post(native.get_executor(),
+               [this, self = shared_from_this(), &native, timeout] { WaitForConnect(native, timeout); });
+    return true;
+}
+
+void SocketOperation::WaitForConnect(asio::ip::tcp::socket& native, std::chrono::milliseconds timeout) {
+    _connectFinished = false;
+    _connectTimedOut = false;
+    _deadline.emplace(native.get_executor());
     native.async_wait(
         asio::socket_base::wait_write, [this, self = shared_from_this(), &native](std::error_code waitError) {
+            _connectFinished = true;
+            if (_deadline) _deadline->cancel();
             if (!waitError) {
                 int soError = 0;
                 socklen_t len = sizeof soError;
                 if (::getsockopt(native.native_handle(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
                     soError = errno;
                 if (soError != 0) waitError = std::error_code(soError, asio::error::get_system_category());
+            } else if (waitError == asio::error::operation_aborted && _connectTimedOut) {
+                waitError = asio::error::timed_out;
             }
             Complete(waitError, 0);
             if (Completed) Completed(*this);
         });
-    return true;
+    _deadline->expires_after(timeout);
+    _deadline->async_wait([this, self = shared_from_this(), &native](std::error_code timerError) {
+        // A deadline that fired after the wait finished (both queued at once) must not touch the socket,
+        // which may serve the connection by now.
+        if (timerError || _connectFinished) return;
+        _connectTimedOut = true;
+        std::error_code ignored;
+        native.cancel(ignored);  // the wait completes with operation_aborted and reports the time-out
+    });
 }
 
 bool SocketOperation::ReceiveAsync(Socket& socket) {

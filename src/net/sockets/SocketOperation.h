@@ -2,9 +2,12 @@
 #pragma once
 
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "net/sockets/Socket.h"
@@ -36,8 +39,12 @@ public:
     int32_t Offset() const { return _offset; }
     int32_t Count() const { return _count; }
 
-    // Connects socket (opened, not connected) to RemoteEndPoint.
-    bool ConnectAsync(Socket& socket);
+    // Connects socket (opened, not connected) to RemoteEndPoint. A connect with no answer within timeout
+    // completes with asio::error::timed_out; it completes exactly once either way.
+    bool ConnectAsync(Socket& socket, std::chrono::milliseconds timeout);
+    // Destroys the connect deadline's timer (network teardown, once the I/O thread has stopped, so that no
+    // asio object outlives the running of its context).
+    void ReleaseDeadline() { _deadline.reset(); }
     // Receives into the buffer slice; at most this many results in a row finish at once before one is
     // made to wait on the I/O loop, so one busy connection cannot starve the others.
     bool ReceiveAsync(Socket& socket);
@@ -58,11 +65,16 @@ private:
     void Complete(std::error_code ec, size_t bytes);
     asio::mutable_buffer Slice() const;
     void WaitAndReceive(asio::ip::tcp::socket& native);
+    void WaitForConnect(asio::ip::tcp::socket& native, std::chrono::milliseconds timeout);
 
     uint8_t* _buffer = nullptr;
     int32_t _offset = 0;
     int32_t _count = 0;
     int _immediateReceives = 0;
+    // Connect deadline, used on the I/O thread only.
+    std::optional<asio::steady_timer> _deadline;
+    bool _connectFinished = false;
+    bool _connectTimedOut = false;
 };
 
 }  // namespace Net::Sockets

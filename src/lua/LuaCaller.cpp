@@ -71,10 +71,8 @@ void LuaCaller::Init(std::shared_ptr<Lua::LuaState> ls) {
     for (const Binding& b : kBindings) this->*b.field = Lua::LuaFunction();
     OpenLibs();
     SetupLuaLooper();
-    _handlerIndex = 0;
     _luaState->DoFile("Init.lua");
     BindFunctions();
-    _handlerIndex = Lua::PinErrorHandler(_luaState->L());
 }
 
 void LuaCaller::OpenLibs() {
@@ -99,42 +97,108 @@ void LuaCaller::BindFunctions() {
     for (const Binding& b : kBindings) this->*b.field = _luaState->GetFunction(b.name, true);
 }
 
-void LuaCaller::CallGameStart() { Call(_gameStart); }
-void LuaCaller::CallGameLateUpdate() { Call(_gameLateUpdate); }
-void LuaCaller::CallGameOnFocus(bool hasFocus) { Call(_gameOnFocus, hasFocus); }
-void LuaCaller::CallGameOnPause(bool pauseStatus) { Call(_gameOnPause, pauseStatus); }
-void LuaCaller::CallGameQuit() { Call(_gameOnQuit); }
+void LuaCaller::CallGameStart() {
+    Call(_gameStart);
+}
+void LuaCaller::CallGameLateUpdate() {
+    Call(_gameLateUpdate);
+}
+void LuaCaller::CallGameOnFocus(bool hasFocus) {
+    Call(_gameOnFocus, hasFocus);
+}
+void LuaCaller::CallGameOnPause(bool pauseStatus) {
+    Call(_gameOnPause, pauseStatus);
+}
+void LuaCaller::CallGameQuit() {
+    Call(_gameOnQuit);
+}
 void LuaCaller::CallGameSceneLoaded(const std::string& scene, int loadMode) {
     Call(_gameOnSceneLoaded, scene, loadMode);
 }
-void LuaCaller::CallESCKeyCode() { Call(_gameEscKeyCode); }
-void LuaCaller::CallGameSessionStateChanged(int state) { Call(_gameSessionStateChanged, state); }
-void LuaCaller::CallGameReconnect() { Call(_gameReconnect); }
-void LuaCaller::CallQuickInitSuccess() { Call(_quickInitSuccess); }
+void LuaCaller::CallESCKeyCode() {
+    Call(_gameEscKeyCode);
+}
+void LuaCaller::CallGameSessionStateChanged(int state) {
+    Call(_gameSessionStateChanged, state);
+}
+void LuaCaller::CallGameReconnect() {
+    Call(_gameReconnect);
+}
+void LuaCaller::CallQuickInitSuccess() {
+    Call(_quickInitSuccess);
+}
 void LuaCaller::CallQuickLoginSuccess(const Str& id, const Str& username, const Str& token) {
     Call(_quickLoginSuccess, id, username, token);
 }
-void LuaCaller::CallQuickLoginFailed(const Str& str) { Call(_quickLoginFailed, str); }
-void LuaCaller::CallQuickSwitchAccountSuccess(const Str& str) { Call(_quickSwitchAccountSuccess, str); }
-void LuaCaller::CallQuickLogoutSuccess() { Call(_quickLogoutSuccess); }
-void LuaCaller::CallQuickPaySuccess(const Str& str) { Call(_quickPaySuccess, str); }
-void LuaCaller::CallQuickPayCancel(const Str& str) { Call(_quickPayCancel, str); }
-void LuaCaller::CallQuickPayFailed(const Str& str) { Call(_quickPayFailed, str); }
-void LuaCaller::Callxiao7LoginSuccess(const Str& token) { Call(_xiao7LoginSuccess, token); }
-void LuaCaller::Callxiao7LoginoutSuccess() { Call(_xiao7LoginoutSuccess); }
-void LuaCaller::CallLoginSuccess(const Str& token) { Call(_LoginSuccess, token); }
-void LuaCaller::CallLoginoutSuccess(const Str& status) { Call(_LoginoutSuccess, status); }
-void LuaCaller::CallIosSDKLogin(const Str& str) { Call(_CallIosSDKLogin, str); }
-void LuaCaller::CallIosSDKReOrder(const Str& str) { Call(_CallIosSDKReOrder, str); }
-void LuaCaller::CallIosSDKPay(const Str& str) { Call(_CallIosSDKPay, str); }
-void LuaCaller::CallIosSDKLogout(const Str& str) { Call(_CallIosSDKLogout, str); }
-void LuaCaller::CallIosSDKCheckIP(const Str& str) { Call(_CallIosSDKCheckIP, str); }
-void LuaCaller::CallYueNanLoginCallback(const Str& str) { Call(_yueNanIosLoginCallback, str); }
-void LuaCaller::CallYueNanLogoutCallback(const Str& str) { Call(_yueNanIosLogoutCallback, str); }
-void LuaCaller::CallYueNanPayMentCallback(const Str& str) { Call(_yueNanIosPayMentCallback, str); }
-void LuaCaller::CallyuenanAndroidLoginSuccess(const Str& str) { Call(_yuenanAndroidLoginSuccess, str); }
-void LuaCaller::CallyuenanAndroidPaySuccess(const Str& str) { Call(_yuenanAndroidPaySuccess, str); }
-void LuaCaller::CallyuenanAndroidLogoutSuccess(const Str& str) { Call(_yuenanAndroidLogoutSuccess, str); }
-void LuaCaller::CallyuenanAndroidError(const Str& str) { Call(_yuenanAndroidError, str); }
-void LuaCaller::CallApplePayResult(const Str& str) { Call(_applePayResult, str); }
-void LuaCaller::CallWebRequestResult(const Str& str) { Call(_webRequestResult, str); }
+void LuaCaller::CallQuickLoginFailed(const Str& str) {
+    Call(_quickLoginFailed, str);
+}
+void LuaCaller::CallQuickSwitchAccountSuccess(const Str& str) {
+    Call(_quickSwitchAccountSuccess, str);
+}
+void LuaCaller::CallQuickLogoutSuccess() {
+    Call(_quickLogoutSuccess);
+}
+void LuaCaller::CallQuickPaySuccess(const Str& str) {
+    Call(_quickPaySuccess, str);
+}
+void LuaCaller::CallQuickPayCancel(const Str& str) {
+    Call(_quickPayCancel, str);
+}
+void LuaCaller::CallQuickPayFailed(const Str& str) {
+    Call(_quickPayFailed, str);
+}
+void LuaCaller::Callxiao7LoginSuccess(const Str& token) {
+    Call(_xiao7LoginSuccess, token);
+}
+void LuaCaller::Callxiao7LoginoutSuccess() {
+    Call(_xiao7LoginoutSuccess);
+}
+void LuaCaller::CallLoginSuccess(const Str& token) {
+    Call(_LoginSuccess, token);
+}
+void LuaCaller::CallLoginoutSuccess(const Str& status) {
+    Call(_LoginoutSuccess, status);
+}
+void LuaCaller::CallIosSDKLogin(const Str& str) {
+    Call(_CallIosSDKLogin, str);
+}
+void LuaCaller::CallIosSDKReOrder(const Str& str) {
+    Call(_CallIosSDKReOrder, str);
+}
+void LuaCaller::CallIosSDKPay(const Str& str) {
+    Call(_CallIosSDKPay, str);
+}
+void LuaCaller::CallIosSDKLogout(const Str& str) {
+    Call(_CallIosSDKLogout, str);
+}
+void LuaCaller::CallIosSDKCheckIP(const Str& str) {
+    Call(_CallIosSDKCheckIP, str);
+}
+void LuaCaller::CallYueNanLoginCallback(const Str& str) {
+    Call(_yueNanIosLoginCallback, str);
+}
+void LuaCaller::CallYueNanLogoutCallback(const Str& str) {
+    Call(_yueNanIosLogoutCallback, str);
+}
+void LuaCaller::CallYueNanPayMentCallback(const Str& str) {
+    Call(_yueNanIosPayMentCallback, str);
+}
+void LuaCaller::CallyuenanAndroidLoginSuccess(const Str& str) {
+    Call(_yuenanAndroidLoginSuccess, str);
+}
+void LuaCaller::CallyuenanAndroidPaySuccess(const Str& str) {
+    Call(_yuenanAndroidPaySuccess, str);
+}
+void LuaCaller::CallyuenanAndroidLogoutSuccess(const Str& str) {
+    Call(_yuenanAndroidLogoutSuccess, str);
+}
+void LuaCaller::CallyuenanAndroidError(const Str& str) {
+    Call(_yuenanAndroidError, str);
+}
+void LuaCaller::CallApplePayResult(const Str& str) {
+    Call(_applePayResult, str);
+}
+void LuaCaller::CallWebRequestResult(const Str& str) {
+    Call(_webRequestResult, str);
+}

@@ -79,18 +79,16 @@ private:
     void SetupLuaLooper();
     void BindFunctions();
 
-    // A Lua error is logged with its traceback and the caller goes on. The traceback handler stays pinned
-    // at the bottom of the state's stack, so a call pushes nothing but the function and its arguments.
+    // A Lua error is logged with its traceback and the caller goes on. From the outermost level the
+    // traceback handler stays at the bottom of the state's stack, so a frame's call pushes nothing but the
+    // function; a call made while a bound function runs places a handler of its own above that function's
+    // values (Lua::LuaFunction::Call).
     template <class... A>
     void Call(const Lua::LuaFunction& f, const A&... args) const {
-        if (_handlerIndex != 0)
-            f.CallPinned(_handlerIndex, args...);
-        else
-            f.TryCall(args...);
+        f.TryCall(args...);
     }
 
     std::shared_ptr<Lua::LuaState> _luaState;
-    int _handlerIndex = 0;  // stack index of the pinned traceback handler in _luaState, 0 when none
     Engine::Ref<Lua::LuaLooper> _luaLooper;
 
     Lua::LuaFunction _gameStart, _gameFixedUpdate, _gameUpdate, _gameLateUpdate, _gameOnFocus, _gameOnPause,
@@ -98,9 +96,10 @@ private:
     Lua::LuaFunction _gameSessionStateChanged, _gameReconnect;
     Lua::LuaFunction _quickInitSuccess, _quickLoginSuccess, _quickLoginFailed, _quickSwitchAccountSuccess,
         _quickLogoutSuccess, _quickPaySuccess, _quickPayCancel, _quickPayFailed;
-    Lua::LuaFunction _xiao7LoginSuccess, _xiao7LoginoutSuccess, _LoginSuccess, _LoginoutSuccess, _CallIosSDKLogin,
-        _CallIosSDKReOrder, _CallIosSDKPay, _CallIosSDKLogout, _CallIosSDKCheckIP, _yueNanIosLoginCallback,
-        _yueNanIosLogoutCallback, _yueNanIosPayMentCallback, _yuenanAndroidLoginSuccess,
-        _yuenanAndroidPaySuccess, _yuenanAndroidLogoutSuccess, _yuenanAndroidError;
+    Lua::LuaFunction _xiao7LoginSuccess, _xiao7LoginoutSuccess, _LoginSuccess, _LoginoutSuccess,
+        _CallIosSDKLogin, _CallIosSDKReOrder, _CallIosSDKPay, _CallIosSDKLogout, _CallIosSDKCheckIP,
+        _yueNanIosLoginCallback, _yueNanIosLogoutCallback, _yueNanIosPayMentCallback,
+        _yuenanAndroidLoginSuccess, _yuenanAndroidPaySuccess, _yuenanAndroidLogoutSuccess,
+        _yuenanAndroidError;
     Lua::LuaFunction _applePayResult, _webRequestResult;
 };

@@ -48,7 +48,11 @@ int Trampoline(lua_State* L) {
 #ifndef NDEBUG
     int base = lua_gettop(L);
 #endif
-    int n = Invoke(L, fn);
+    int n;
+    {
+        BoundCallScope running;
+        n = Invoke(L, fn);
+    }
     if (n < 0) return lua_error(L);
 #ifndef NDEBUG
     if (lua_gettop(L) != base + n) {
@@ -161,7 +165,9 @@ int BoxToString(lua_State* L) {
     return 1;
 }
 
-int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+int NewRef(lua_State* L) {
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
 
 // Pushes the table at a dotted path below the globals, creating missing tables.
 void PushPathTable(lua_State* L, const std::string& path) {
@@ -239,9 +245,13 @@ StateData& Data(lua_State* L) {
     return *data;
 }
 
-const std::shared_ptr<StateLife>& Life(lua_State* L) { return Data(L).life; }
+const std::shared_ptr<StateLife>& Life(lua_State* L) {
+    return Data(L).life;
+}
 
-void MarkDisposed(lua_State* L) { Data(L).life->alive = false; }
+void MarkDisposed(lua_State* L) {
+    Data(L).life->alive = false;
+}
 
 // --- functions -------------------------------------------------------------------------------------------
 
@@ -395,7 +405,9 @@ int DelegateConstructor(lua_State* L) {
 }
 }  // namespace
 
-ClassBuilder& ClassBuilder::DelegateType(const char* name) { return Static(name, DelegateConstructor); }
+ClassBuilder& ClassBuilder::DelegateType(const char* name) {
+    return Static(name, DelegateConstructor);
+}
 
 ClassBuilder& ClassBuilder::ToString(Function fn) {
     LUA_STACK_CHECK(_L, 0);
@@ -626,15 +638,24 @@ namespace {
 bool KindMatches(lua_State* L, int i, char kind) {
     int t = lua_type(L, i);
     switch (kind) {
-        case 's': return t == LUA_TSTRING;
-        case 'S': return t == LUA_TSTRING || t == LUA_TNIL;
-        case 'n': return t == LUA_TNUMBER;
-        case 'b': return t == LUA_TBOOLEAN;
-        case 'f': return t == LUA_TFUNCTION;
-        case 'F': return t == LUA_TFUNCTION || t == LUA_TNIL;
-        case 't': return t == LUA_TTABLE;
-        case 'o': return t == LUA_TUSERDATA;
-        case '*': return true;
+        case 's':
+            return t == LUA_TSTRING;
+        case 'S':
+            return t == LUA_TSTRING || t == LUA_TNIL;
+        case 'n':
+            return t == LUA_TNUMBER;
+        case 'b':
+            return t == LUA_TBOOLEAN;
+        case 'f':
+            return t == LUA_TFUNCTION;
+        case 'F':
+            return t == LUA_TFUNCTION || t == LUA_TNIL;
+        case 't':
+            return t == LUA_TTABLE;
+        case 'o':
+            return t == LUA_TUSERDATA;
+        case '*':
+            return true;
     }
     return false;
 }

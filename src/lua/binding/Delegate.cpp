@@ -1,36 +1,15 @@
 // Function references, the traceback handler and the logging of script errors.
 #include "lua/binding/Delegate.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Debug.h"
 #include "lua/binding/StackCheck.h"
 
 namespace Lua {
 namespace {
-
 const char* const kTracebackKey = "vantra.traceback";
-const char* const kReportingKey = "vantra.reporting";
-
-// Makes the wrapper of Reporting(): xpcall with the traceback handler, errors handed to `report`.
-const char* const kReportingFactory = R"lua(
-local handler, report = ...
-local xpcall = xpcall
-return function(f, withArguments)
-    if not withArguments then
-        -- No vararg frame for the per-frame calls.
-        return function()
-            local ok, message = xpcall(f, handler)
-            if not ok then report(message) end
-        end
-    end
-    return function(...)
-        local ok, message = xpcall(f, handler, ...)
-        if not ok then report(message) end
-    end
-end
-)lua";
-
-int ReportFromLua(lua_State* L);
-
 }  // namespace
 
 // Turns any error value into a message and keeps the traceback of the failing stack beside it.
@@ -52,16 +31,36 @@ int ErrorHandler(lua_State* L) {
 void PushErrorHandler(lua_State* L, StateLife& life) {
     if (life.errorHandlerRef == LUA_NOREF) {
         lua_pushcfunction(L, ErrorHandler);
+        life.errorHandler = lua_topointer(L, -1);
         life.errorHandlerRef = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, life.errorHandlerRef);
 }
 
-int PinErrorHandler(lua_State* L) {
-    if (lua_gettop(L) != 0) return 0;
-    PushErrorHandler(L, *Life(L));
-    return 1;
+int PushHandlerForCall(lua_State* L, StateLife& life, bool& pushed) {
+    pushed = false;
+    // Index 1 beyond the top reads as nil (a null pointer).
+    if (const void* first = lua_topointer(L, 1); first && first == life.errorHandler) return 1;
+    int top = lua_gettop(L);
+    lua_Debug running;
+    if (top == 0 && tBoundCalls == 0 && lua_getstack(L, 0, &running) == 0) {
+        PushErrorHandler(L, life);
+        life.handlerPinned = true;
+        return 1;
+    }
+    PushErrorHandler(L, life);
+    pushed = true;
+    return top + 1;
 }
+
+#ifndef NDEBUG
+void CheckPinnedHandler(lua_State* L, const StateLife& life) {
+    if (lua_topointer(L, 1) != life.errorHandler) {
+        std::fprintf(stderr, "the traceback handler pinned at the bottom of the Lua stack is gone\n");
+        std::abort();
+    }
+}
+#endif
 
 LuaException TakeError(lua_State* L, StateLife&, bool popHandler) {
     size_t len = 0;
@@ -75,44 +74,8 @@ LuaException TakeError(lua_State* L, StateLife&, bool popHandler) {
     return LuaException(message, traceback);
 }
 
-void ReportError(const LuaException& error) { Engine::Debug::LogError(error.what(), error.traceback); }
-
-namespace {
-// The message as the handler left it, with the traceback it kept.
-int ReportFromLua(lua_State* L) {
-    const char* message = lua_tostring(L, 1);
-    lua_getfield(L, LUA_REGISTRYINDEX, kTracebackKey);
-    const char* traceback = lua_tostring(L, -1);
-    ReportError(LuaException(message ? message : "(unknown error)", traceback ? traceback : ""));
-    lua_pop(L, 1);
-    lua_pushnil(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kTracebackKey);
-    return 0;
-}
-}  // namespace
-
-LuaFunction LuaFunction::Reporting(bool withArguments) const {
-    if (!IsAlive()) return {};
-    lua_State* L = _ref->life->L;
-    LUA_STACK_CHECK(L, 0);
-    lua_getfield(L, LUA_REGISTRYINDEX, kReportingKey);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        if (luaL_loadbuffer(L, kReportingFactory, std::char_traits<char>::length(kReportingFactory),
-                            "=reporting") != 0)
-            throw std::logic_error(lua_tostring(L, -1));
-        lua_pushcfunction(L, ErrorHandler);
-        lua_pushcfunction(L, ReportFromLua);
-        lua_call(L, 2, 1);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, kReportingKey);
-    }
-    Push();
-    lua_pushboolean(L, withArguments);
-    lua_call(L, 2, 1);
-    LuaFunction wrapped = At(L, -1);
-    lua_pop(L, 1);
-    return wrapped;
+void ReportError(const LuaException& error) {
+    Engine::Debug::LogError(error.what(), error.traceback);
 }
 
 LuaFunction LuaFunction::At(lua_State* L, int index) {
@@ -124,6 +87,8 @@ LuaFunction LuaFunction::At(lua_State* L, int index) {
     lua_pushvalue(L, index);
     // Every thread shares the registry, so the reference is valid from the main thread.
     f._ref->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    f._life = f._ref->life.get();
+    f._refId = f._ref->ref;
     return f;
 }
 

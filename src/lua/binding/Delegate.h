@@ -21,28 +21,24 @@ struct LuaException : std::runtime_error {
 // The traceback handler every protected call of the binding layer uses, and its push.
 int ErrorHandler(lua_State* L);
 void PushErrorHandler(lua_State* L, StateLife& life);
+// Where the traceback handler of a call on the main thread stands. A call made from the outermost level (no
+// function running, an empty stack) leaves its handler at the bottom (`handlerPinned`) for the calls after
+// it, so the frame forwarders pay no push. While a bound function runs, the indices are that function's
+// own (index 1 is its first argument), so a call made then pushes a handler (`pushed`) to pop afterwards.
+// Returns the handler's index.
+int PushHandlerForCall(lua_State* L, StateLife& life, bool& pushed);
+// Debug builds: aborts when the pinned handler no longer stands at the bottom (the main stack was cleared).
+#ifndef NDEBUG
+void CheckPinnedHandler(lua_State* L, const StateLife& life);
+#else
+inline void CheckPinnedHandler(lua_State*, const StateLife&) {}
+#endif
 // After a failed protected call: pops the error (and the handler below it when `popHandler`) and
 // returns it.
 LuaException TakeError(lua_State* L, StateLife& life, bool popHandler = true);
 
-// The stack index of a handler for a call on the main thread. A call made from the outermost level (an
-// empty stack) leaves its handler at the bottom for the calls after it, so the frame forwarders pay no
-// push; a call from inside a bound function pushes one (`pushed`) to pop afterwards.
-inline int HandlerIndex(lua_State* L, StateLife& life, bool& pushed) {
-    int top = lua_gettop(L);
-    if (top >= 1 && lua_tocfunction(L, 1) == ErrorHandler) {
-        pushed = false;
-        return 1;
-    }
-    PushErrorHandler(L, life);
-    pushed = top != 0;
-    return top + 1;
-}
 // The callback runner's policy: a Lua error is logged with its traceback and the caller goes on.
 void ReportError(const LuaException& error);
-// Leaves the traceback handler at the bottom of an empty stack of the state's main thread and returns its
-// index (1), for CallPinned; returns 0 (nothing pinned) when the stack is not empty.
-int PinErrorHandler(lua_State* L);
 
 class LuaFunction {
 public:
@@ -51,50 +47,32 @@ public:
     static LuaFunction At(lua_State* L, int index);
 
     // True while the function is held and its state has not been disposed.
-    bool IsAlive() const { return _ref && _ref->life->alive; }
+    bool IsAlive() const { return _life && _life->alive; }
     explicit operator bool() const { return IsAlive(); }
-    lua_State* state() const { return _ref ? _ref->life->L : nullptr; }
-    void Push() const { lua_rawgeti(_ref->life->L, LUA_REGISTRYINDEX, _ref->ref); }
+    lua_State* state() const { return _life ? _life->L : nullptr; }
+    void Push() const { lua_rawgeti(_life->L, LUA_REGISTRYINDEX, _refId); }
 
     // Calls with the arguments, discarding results; a Lua error throws LuaException. Does nothing when
     // the state is gone.
     template <class... A>
     void Call(const A&... args) const {
         if (!IsAlive()) return;
-        StateLife& life = *_ref->life;
+        StateLife& life = *_life;
         lua_State* L = life.L;
+        if (tBoundCalls == 0 && life.handlerPinned) {
+            // The per-frame path: the handler stands at the bottom, nothing to push or pop around the call.
+            CheckPinnedHandler(L, life);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, _refId);
+            (Lua::Push(L, args), ...);
+            if (lua_pcall(L, sizeof...(A), 0, 1) != 0) throw TakeError(L, life, false);
+            return;
+        }
         bool pushed = false;
-        int handler = HandlerIndex(L, life, pushed);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
+        int handler = PushHandlerForCall(L, life, pushed);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, _refId);
         (Lua::Push(L, args), ...);
         if (lua_pcall(L, sizeof...(A), 0, handler) != 0) throw TakeError(L, life, pushed);
         if (pushed) lua_pop(L, 1);
-    }
-    // The function wrapped so that its own xpcall logs an error with its traceback (the callback runner's
-    // policy): calling the wrapper needs no handler from C, which keeps the per-frame calls cheap.
-    // Without `withArguments` the wrapper passes none on (cheaper).
-    LuaFunction Reporting(bool withArguments = true) const;
-    // Calls a Reporting() wrapper with the arguments; its errors are already logged inside it.
-    template <class... A>
-    void CallReporting(const A&... args) const {
-        if (!IsAlive()) return;
-        StateLife& life = *_ref->life;
-        lua_State* L = life.L;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
-        (Lua::Push(L, args), ...);
-        if (lua_pcall(L, sizeof...(A), 0, 0) != 0) ReportError(TakeError(L, life, false));
-    }
-    // Calls with the traceback handler already standing at `handlerIndex` of the state's stack (pinned there
-    // by the caller, see PinErrorHandler); a Lua error is logged with its traceback and the caller goes on.
-    // The cheapest call with a traceback: no handler is looked up or pushed per call.
-    template <class... A>
-    void CallPinned(int handlerIndex, const A&... args) const {
-        if (!IsAlive()) return;
-        StateLife& life = *_ref->life;
-        lua_State* L = life.L;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _ref->ref);
-        (Lua::Push(L, args), ...);
-        if (lua_pcall(L, sizeof...(A), 0, handlerIndex) != 0) ReportError(TakeError(L, life, false));
     }
     // The same as Call, but a Lua error is logged with its traceback; returns whether the call succeeded.
     template <class... A>
@@ -115,6 +93,9 @@ private:
         ~Ref();
     };
     std::shared_ptr<Ref> _ref;
+    // Copies of what _ref holds, one load away for the per-frame calls; _ref keeps them valid.
+    StateLife* _life = nullptr;
+    int _refId = LUA_NOREF;
 };
 
 class DelegateFactory {

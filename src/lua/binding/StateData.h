@@ -17,7 +17,21 @@ namespace Lua {
 struct StateLife {
     lua_State* L = nullptr;  // the main thread
     bool alive = true;
-    int errorHandlerRef = LUA_NOREF;  // the traceback handler used by every protected call
+    int errorHandlerRef = LUA_NOREF;     // the traceback handler used by every protected call
+    const void* errorHandler = nullptr;  // that handler's identity (lua_topointer), once made
+    bool handlerPinned = false;          // the handler stands at the bottom of the main thread's stack
+};
+
+// How many bound functions are running on this thread. The trampoline counts them: while one runs, the
+// stack indices C++ sees are that function's own (index 1 is its first argument), so a protected call made
+// then cannot use the handler pinned at the state's bottom. Lua runs on the main thread only; the count
+// is per thread so that a state driven elsewhere (a test) keeps its own.
+inline constinit thread_local int tBoundCalls = 0;
+struct BoundCallScope {
+    BoundCallScope() { ++tBoundCalls; }
+    ~BoundCallScope() { --tBoundCalls; }
+    BoundCallScope(const BoundCallScope&) = delete;
+    BoundCallScope& operator=(const BoundCallScope&) = delete;
 };
 
 struct ClassInfo {

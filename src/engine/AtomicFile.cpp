@@ -1,12 +1,14 @@
 // Temporary-file-then-rename writes.
 #include "engine/AtomicFile.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -17,13 +19,49 @@ std::atomic<uint64_t> g_tempCounter{0};
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
+
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+// The writer's process id in a temporary name "<prefix><pid>-<counter>"; nothing for any other name.
+std::optional<pid_t> WriterOf(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    std::string rest = name.substr(prefix.size());
+    size_t dash = rest.find('-');
+    auto digits = [](const std::string& s, size_t most) {
+        return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash), 9) || !digits(rest.substr(dash + 1), 20))
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+bool IsRunning(pid_t pid) {
+    // EPERM: the process exists but belongs to someone else.
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 }  // namespace
 
 fs::path TempPathBeside(const fs::path& target) {
     // The process id keeps two processes apart, the counter two writers in one process.
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(++g_tempCounter);
+    std::string name =
+        TempPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter);
     return target.parent_path() / name;
+}
+
+size_t RemoveLeftoverTempFiles(const fs::path& target) {
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string prefix = TempPrefix(target);
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::optional<pid_t> writer = WriterOf(it->path().filename().string(), prefix);
+        if (!writer || (*writer != ::getpid() && IsRunning(*writer))) continue;
+        std::error_code removeError;
+        if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool CommitTempFile(const fs::path& temp, const fs::path& target, std::string* error) {

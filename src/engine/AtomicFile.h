@@ -7,8 +7,16 @@
 
 namespace Engine {
 
-// A fresh name in the target's folder for the temporary copy (hidden, unique within the process).
+// A fresh name in the target's folder for the temporary copy (hidden, unique within the process):
+// "." + the target's name + ".tmp-" + the writer's process id + "-" + a counter.
 std::filesystem::path TempPathBeside(const std::filesystem::path& target);
+
+// Removes the temporary copies of `target` left by writers that no longer run (a save killed before its
+// rename). A copy whose writer still runs may yet be renamed, so it stays. A copy named with this
+// process's own id is removed: the caller sweeps while none of its own saves is under way, so that copy
+// is from an earlier process that had the same id (a restarted container's process 1, for one). Returns
+// how many were removed.
+size_t RemoveLeftoverTempFiles(const std::filesystem::path& target);
 
 // Writes `bytes` to `target` so that readers see either the old file or the whole new one. Creates missing
 // parent folders. On failure leaves the target as it was, removes the temporary file and returns false

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/LogText.h"
 #include "engine/MainThread.h"
 
 namespace Engine {
@@ -34,11 +35,14 @@ void Debug::Write(LogType type, const std::string& message, const std::string& s
     {
         std::lock_guard lock(g_echoMutex);
         if (g_echo) {
-            std::fwrite(message.data(), 1, message.size(), stdout);
+            // A NUL inside a line is shown escaped, as in the log file.
+            std::string line = EscapeNulInLogText(message);
+            std::fwrite(line.data(), 1, line.size(), stdout);
             std::fputc('\n', stdout);
             if ((type == LogType::Error || type == LogType::Exception) && !stackTrace.empty()) {
-                std::fwrite(stackTrace.data(), 1, stackTrace.size(), stdout);
-                if (stackTrace.back() != '\n') std::fputc('\n', stdout);
+                std::string trace = EscapeNulInLogText(stackTrace);
+                std::fwrite(trace.data(), 1, trace.size(), stdout);
+                if (trace.back() != '\n') std::fputc('\n', stdout);
             }
             std::fflush(stdout);
         }

@@ -1,12 +1,9 @@
-// Preference values in memory, loaded from and saved to one JSON file in P.
+// Preference values in memory, loaded from and saved to one file in P (format: PlayerPrefsFile).
 #include "engine/PlayerPrefs.h"
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
-#include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
 
@@ -14,41 +11,22 @@
 #include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/FileRead.h"
+#include "engine/PlayerPrefsFile.h"
 
 namespace Engine {
 
 namespace {
-using Value = std::variant<int, float, std::string>;
-
-// File layout: {"format": 1, "values": {"key": {"int": 3}, "other": {"float": 0.5}, "name": {"string": "x"}}}
-constexpr int kFormat = 1;
+using Value = PlayerPrefsFile::Value;
 
 struct Store {
     std::mutex mutex;
     bool loaded = false;
     bool dirty = false;
-    std::map<std::string, Value> values;
+    PlayerPrefsFile::Values values;
 };
 Store& S() {
     static Store store;
     return store;
-}
-
-std::optional<Value> Parse(const nlohmann::json& cell) {
-    if (!cell.is_object() || cell.size() != 1) return std::nullopt;
-    auto [type, v] = *cell.items().begin();
-    if (type == "int" && v.is_number_integer()) {
-        auto n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-        return Value(static_cast<int>(n));
-    }
-    if (type == "float" && v.is_number()) {
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-        return Value(static_cast<float>(d));
-    }
-    if (type == "string" && v.is_string()) return Value(v.get<std::string>());
-    return std::nullopt;
 }
 
 void LoadFile(Store& s) {
@@ -56,22 +34,22 @@ void LoadFile(Store& s) {
     s.dirty = false;
     s.values.clear();
     std::string path = PlayerPrefs::FilePath();
+    // The store opens here, before any save of this process: temporary files beside the file are from
+    // saves that were killed before their rename.
+    if (size_t removed = RemoveLeftoverTempFiles(path))
+        Debug::Log("PlayerPrefs: removed " + std::to_string(removed) +
+                   " temporary file(s) of unfinished saves");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::optional<std::string> text = ReadWholeFile(path);
-    nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    bool valid = doc.is_object() && doc.contains("format") && doc.at("format") == kFormat &&
-                 doc.contains("values") && doc.at("values").is_object();
-    if (!valid) {
+    PlayerPrefsFile::Contents contents = text ? PlayerPrefsFile::Read(*text) : PlayerPrefsFile::Contents{};
+    if (!contents.valid) {
         Debug::LogWarning("PlayerPrefs: " + path + " is not a preference file; starting with no preferences");
         return;
     }
-    for (auto& [key, cell] : doc.at("values").items()) {
-        if (auto value = Parse(cell))
-            s.values[key] = std::move(*value);
-        else
-            Debug::LogWarning("PlayerPrefs: skipping the unreadable value of \"" + key + "\" in " + path);
-    }
+    for (const std::string& key : contents.skipped)
+        Debug::LogWarning("PlayerPrefs: skipping the unreadable value of \"" + key + "\" in " + path);
+    s.values = std::move(contents.values);
 }
 
 // Runs `fn` on the loaded store under its lock.
@@ -100,18 +78,6 @@ void Set(const std::string& key, Value value) {
     });
 }
 
-nlohmann::json ToJson(const Store& s) {
-    nlohmann::json values = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) {
-        if (auto* i = std::get_if<int>(&value))
-            values[key] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&value))
-            values[key] = {{"float", *f}};
-        else
-            values[key] = {{"string", std::get<std::string>(value)}};
-    }
-    return {{"format", kFormat}, {"values", std::move(values)}};
-}
 }  // namespace
 
 std::string PlayerPrefs::FilePath() {
@@ -161,8 +127,7 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     return WithStore([&](Store& s) {
         if (!s.dirty) return true;
-        // Keys are UTF-8 in JSON; a key or text that is not is written with replacement characters.
-        std::string text = ToJson(s).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::string text = PlayerPrefsFile::Write(s.values);
         std::string error;
         if (!WriteFileAtomically(FilePath(), text, &error)) {
             Debug::LogWarning("PlayerPrefs: cannot save: " + error);

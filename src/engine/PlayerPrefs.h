@@ -5,9 +5,10 @@
 
 namespace Engine {
 
-// Read lazily from P (Application::persistentDataPath()) on first use; changes stay in memory until
-// Save(), which replaces the file whole. A key holds one value of one type: reading it as another type
-// gives the default. Main thread only.
+// Read lazily from P (Application::persistentDataPath()) on first use, which also removes the temporary
+// files of saves that were killed; changes stay in memory until Save(), which replaces the file whole.
+// Keys and strings are any bytes (NUL and invalid UTF-8 included) and read back exactly after a restart. A
+// key holds one value of one type: reading it as another type gives the default. Main thread only.
 class PlayerPrefs {
 public:
     static constexpr const char* FileName = "PlayerPrefs.json";

@@ -28,6 +28,7 @@ std::string BuildSettings::ossPath;
 std::string BuildSettings::whiteListAddress;
 unsigned char BuildSettings::scriptXorKey = 0;
 double BuildSettings::discoveryTimeoutSeconds = 10;
+uint64_t BuildSettings::logMaxFileBytes = 64ull << 20;
 
 namespace {
 // Runs before main(): the statics hold the default build's values from process start.
@@ -55,6 +56,7 @@ void BuildSettings::Reset() {
     whiteListAddress.clear();
     scriptXorKey = 0;
     discoveryTimeoutSeconds = 10;
+    logMaxFileBytes = 64ull << 20;
 }
 
 void BuildSettings::SetContentBaseUrl(std::string url) {
@@ -103,6 +105,12 @@ void BuildSettings::LoadFile(const std::string& path) {
              } catch (...) {
                  throw SettingsError("content.discoveryTimeoutSeconds must be a number");
              }
+         }},
+        {"log.maxFileBytes", [](const std::string& v) {
+             // At most 18 digits, so the value fits the counter it is compared with.
+             if (!AllDigits(v) || v.size() > 18 || std::stoull(v) == 0)
+                 throw SettingsError("log.maxFileBytes must be a whole number of bytes above 0");
+             logMaxFileBytes = std::stoull(v);
          }},
         {"credentials.quickProductCode", [](const std::string& v) {
              if (!AllDigits(v) || v.size() != 32) throw SettingsError("credentials.quickProductCode must be 32 decimal digits");

@@ -1,6 +1,7 @@
 // The build's channel settings and run-time facts, held as statics (the entry component exposes them).
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,9 @@ public:
     static const std::string& WhiteListAddress() { return whiteListAddress; }
     static unsigned char ScriptXorKey() { return scriptXorKey; }
     static double DiscoveryTimeoutSeconds() { return discoveryTimeoutSeconds; }
+    // Size cap of the per-start log file (LogManager), in bytes.
+    static uint64_t LogMaxFileBytes() { return logMaxFileBytes; }
+    static void SetLogMaxFileBytes(uint64_t v) { logMaxFileBytes = v; }
     static const std::string& QuickProductCode() { return quickProductCode; }
     static const std::string& QuickProductKey() { return quickProductKey; }
 
@@ -77,4 +81,5 @@ private:
     static std::string whiteListAddress;
     static unsigned char scriptXorKey;
     static double discoveryTimeoutSeconds;
+    static uint64_t logMaxFileBytes;
 };

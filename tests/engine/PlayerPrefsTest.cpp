@@ -1,5 +1,6 @@
 // The preference store: typed values, persistence in P across reloads, atomic saves, damaged files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/AtomicFile.h"
 #include "engine/Debug.h"
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
@@ -178,12 +180,13 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsLoggedAndReadsAsEmpty) {
 TEST_F(PlayerPrefsTest, UnreadableValuesAreSkippedOneByOne) {
     WriteFile(R"({"format": 1, "values": {
         "good": {"int": 4}, "word": {"int": "four"}, "wide": {"int": 4294967296}, "huge": {"float": 1e300},
-        "two": {"int": 1, "float": 2}, "bare": 5, "fine": {"float": 2.5}}})");
+        "two": {"int": 1, "float": 2}, "bare": 5, "fine": {"float": 2.5},
+        "unsigned": {"int": 18446744073709551615}, "wide char": {"bytes": "\u4e2d"}, "number": {"bytes": 5}}})");
     EXPECT_EQ(PlayerPrefs::GetInt("good"), 4);
     EXPECT_EQ(PlayerPrefs::GetFloat("fine"), 2.5f);
-    for (const char* key : {"word", "wide", "huge", "two", "bare"})
+    for (const char* key : {"word", "wide", "huge", "two", "bare", "unsigned", "wide char", "number"})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
-    EXPECT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(warnings.size(), 8u);
 }
 
 TEST_F(PlayerPrefsTest, NonFiniteFloatsAreRefused) {
@@ -193,4 +196,112 @@ TEST_F(PlayerPrefsTest, NonFiniteFloatsAreRefused) {
     EXPECT_EQ(PlayerPrefs::GetFloat("f"), 1.0f);
     EXPECT_FALSE(PlayerPrefs::HasKey("g"));
     EXPECT_EQ(warnings.size(), 2u);
+}
+
+namespace {
+struct ByteString {
+    const char* name;
+    std::string bytes;
+};
+const std::vector<ByteString> kByteStrings = {
+    {"empty", ""},
+    {"valid UTF-8", "玩家 one"},
+    {"embedded NUL", std::string("a\0b\0", 4)},
+    {"only 0xFF", "\xff"},
+    {"text then 0xFF", "name\xff"},
+    {"lone continuation byte", "\x80"},
+    {"cut-off sequence", "\xe4\xb8"},
+    {"overlong NUL", "\xc0\x80"},
+    {"lone high surrogate as CESU", "\xed\xa0\x80"},
+    {"surrogate pair as CESU", "\xed\xa0\xbd\xed\xb8\x80"},
+    {"above U+10FFFF", "\xf4\x90\x80\x80"},
+    {"NUL and invalid mixed", std::string("\0\xfe\xff\0x", 5)},
+};
+}  // namespace
+
+TEST_F(PlayerPrefsTest, StringsOfAnyBytesReadBackExactlyAfterAFreshLoad) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    std::vector<ByteString> cases = kByteStrings;
+    cases.push_back({"every byte", everyByte});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        PlayerPrefs::SetString("value " + std::to_string(i), cases[i].bytes);
+        PlayerPrefs::SetInt("key " + cases[i].bytes, static_cast<int>(i));  // the same bytes as a key
+    }
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(PlayerPrefs::GetString("value " + std::to_string(i), "missing"), cases[i].bytes);
+        EXPECT_EQ(PlayerPrefs::GetInt("key " + cases[i].bytes, -1), static_cast<int>(i));
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+TEST_F(PlayerPrefsTest, TheFileStaysStrictUtf8JsonWithValidTextAsItIsAndOtherBytesMarked) {
+    PlayerPrefs::SetString("plain", "玩家");
+    PlayerPrefs::SetString("raw", "name\xff");
+    PlayerPrefs::SetInt("k\xfe", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    std::ifstream in(PlayerPrefs::FilePath(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc = nlohmann::json::parse(text);  // throws on invalid UTF-8
+    EXPECT_EQ(doc["values"]["plain"], nlohmann::json({{"string", "玩家"}}));
+    // One character per byte: the ASCII stays readable, 0xFF is U+00FF.
+    EXPECT_EQ(doc["values"]["raw"], nlohmann::json({{"bytes", "name\u00ff"}}));
+    EXPECT_EQ(doc["byteKeys"]["k\u00fe"], nlohmann::json({{"int", 1}}));
+    EXPECT_FALSE(doc["values"].contains("k\u00fe"));
+}
+
+TEST_F(PlayerPrefsTest, MarkedBytesInAHandWrittenFileRead) {
+    WriteFile(R"({"format": 1, "values": {"t": {"bytes": "a\u0000\u00ff"}, "s": {"string": "x\u0000y"}},
+                  "byteKeys": {"\u00ff": {"int": 2}, "\u4e2d": {"int": 3}}})");
+    EXPECT_EQ(PlayerPrefs::GetString("t"), std::string("a\0\xff", 3));
+    EXPECT_EQ(PlayerPrefs::GetString("s"), std::string("x\0y", 3));
+    EXPECT_EQ(PlayerPrefs::GetInt("\xff"), 2);
+    EXPECT_EQ(warnings.size(), 1u);  // a byte key above U+00FF is no byte string
+
+    warnings.clear();
+    WriteFile(R"({"format": 1, "values": {"kept": {"int": 1}}, "byteKeys": []})");
+    EXPECT_EQ(PlayerPrefs::GetInt("kept"), 1);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+namespace {
+// The id of a process that has exited and been reaped.
+pid_t EndedProcessId() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+}  // namespace
+
+TEST_F(PlayerPrefsTest, TemporaryFilesOfKilledSavesAreRemovedWhenTheStoreOpens) {
+    PlayerPrefs::SetInt("saved", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    fs::path p = Application::persistentDataPath();
+    std::string prefix = std::string(".") + PlayerPrefs::FileName + ".tmp-";
+    // A save killed before its rename, one from an earlier process with this id, one whose writer runs on
+    // (it may still be renamed), and files that are no temporary copy of the preference file.
+    std::string killed = prefix + std::to_string(EndedProcessId()) + "-1";
+    std::string sameId = prefix + std::to_string(::getpid()) + "-7";
+    std::string running = prefix + std::to_string(::getppid()) + "-1";
+    std::vector<std::string> others = {prefix + "12x-1", prefix + "1",
+                                       ".other.json.tmp-" + std::to_string(EndedProcessId()) + "-1",
+                                       "notes.txt"};
+    for (const std::string& name : std::vector<std::string>{killed, sameId, running})
+        std::ofstream(p / name) << R"({"format": 1, "values": {"saved": {"int": 2}}})";
+    for (const std::string& name : others) std::ofstream(p / name) << "x";
+    PlayerPrefs::Reload();
+
+    EXPECT_EQ(PlayerPrefs::GetInt("saved"), 1);  // the file, not a temporary copy
+    EXPECT_FALSE(fs::exists(p / killed));
+    EXPECT_FALSE(fs::exists(p / sameId));
+    EXPECT_TRUE(fs::exists(p / running));
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(p / name)) << name;
+    PlayerPrefs::SetInt("saved", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());  // a save afterwards works as before
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("saved"), 3);
 }

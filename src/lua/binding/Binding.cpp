@@ -55,11 +55,8 @@ int Trampoline(lua_State* L) {
     }
     if (n < 0) return lua_error(L);
 #ifndef NDEBUG
-    if (lua_gettop(L) != base + n) {
-        std::fprintf(stderr, "Lua stack unbalanced in bound function %s: %d arguments, %d results, top %d\n",
-                     lua_tostring(L, lua_upvalueindex(2)), base, n, lua_gettop(L));
-        std::abort();
-    }
+    // Its arguments stay in place and its results lie right above them.
+    CheckStackTop(L, base + n, lua_tostring(L, lua_upvalueindex(2)));
 #endif
     return n;
 }

@@ -1,4 +1,4 @@
-// The binding layer's own base types, opened in every started state: print, vectors, colours, IsNull.
+// The binding layer's own base types, opened in every started state: print, IsNull, the value types.
 #pragma once
 
 struct lua_State;

@@ -209,14 +209,51 @@ bool Network::ProcessReceive(const std::shared_ptr<SocketOperation>& operation) 
             CloseClientSocket(operation);
             return false;
         }
+        int32_t accumulated = token.ReceiveBuffer.DataBytes();
         if (!_messageProcessor->ReceiveMessage(*operation)) {
             CloseClientSocket(operation);
             return false;
         }
-        return true;
+        if (_receiveHoldLimit.load(std::memory_order_relaxed) <= 0 || !token.Socket) return true;
+        // What left the accumulator as frames: the bytes received and those held from before, less what
+        // stays held.
+        int64_t framed = int64_t{operation->BytesTransferred} + accumulated - token.ReceiveBuffer.DataBytes();
+        return !HoldReceive(operation, framed);
     } catch (...) {
         return false;
     }
+}
+
+bool Network::HoldReceive(const std::shared_ptr<SocketOperation>& operation, int64_t framed) {
+    const SocketPtr& socket = operation->UserToken->Socket;
+    int64_t limit = _receiveHoldLimit.load(std::memory_order_relaxed);
+    if (socket->AddHeldBytes(framed) <= limit) return false;
+    _heldReceives[socket.get()] = operation;
+    socket->ExchangeReceiveHeld(true);
+    // The node may have dispatched meanwhile without seeing the hold: look once more. Of this and
+    // Dispatched, only the one that clears the flag resumes.
+    if (socket->AddHeldBytes(0) <= limit / 2 && socket->ExchangeReceiveHeld(false)) {
+        _heldReceives.erase(socket.get());
+        return false;
+    }
+    return true;
+}
+
+void Network::Dispatched(const SocketPtr& socket, int64_t bytes) {
+    int64_t limit = _receiveHoldLimit.load(std::memory_order_relaxed);
+    if (limit <= 0 || !socket) return;
+    if (socket->AddHeldBytes(-bytes) > limit / 2 || !socket->ReceiveHeld()) return;
+    if (socket->ExchangeReceiveHeld(false))
+        asio::post(_io.Context(), [this, socket] { ResumeReceive(socket); });
+}
+
+void Network::ResumeReceive(const SocketPtr& socket) {
+    auto it = _heldReceives.find(socket.get());
+    if (it == _heldReceives.end()) return;
+    auto operation = std::move(it->second);
+    _heldReceives.erase(it);
+    socket->ExchangeReceiveHeld(false);
+    ReceiveAsync(operation);
 }
 
 void Network::CloseClientSocket(const std::shared_ptr<SocketOperation>& operation) {
@@ -233,6 +270,9 @@ void Network::CloseClientSocket(const std::shared_ptr<SocketOperation>& operatio
 void Network::CloseClientSocket(const SocketPtr& socket) {
     if (!socket) throw ArgumentNullError("Socket cannot be null.");
     socket->CloseSoon();
+    // A held receive goes on now, after the close posted just before, so it ends the connection at once.
+    if (_receiveHoldLimit.load(std::memory_order_relaxed) > 0)
+        asio::post(_io.Context(), [this, socket] { ResumeReceive(socket); });
 }
 
 // ---- Sending ----

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "net/BufferManager.h"
@@ -65,6 +66,13 @@ public:
     void OnDisconnect(NetworkEventArgs& args) { OnDisconnectEvent.Invoke(*this, args); }
     void OnClose(NetworkEventArgs& args) { OnCloseEvent.Invoke(*this, args); }
 
+    // Bounds each connection's received frames that its node has not dispatched: past `bytes`, the
+    // connection is not read (TCP holds the rest back) until Dispatched brings them down to half of that.
+    // 0, the default, never pauses. Set before listening or connecting.
+    void SetReceiveHoldLimit(int64_t bytes) { _receiveHoldLimit.store(bytes); }
+    // Main thread: the node dispatched a Receive event of `socket` carrying `bytes` (body and header).
+    void Dispatched(const SocketPtr& socket, int64_t bytes);
+
     // Idle wake-up period of the sending thread; a queued message wakes it at once.
     int32_t SendingMessageInterval() const { return _sendingMessageInterval.load(); }
     void SetSendingMessageInterval(int32_t milliseconds) { _sendingMessageInterval.store(milliseconds); }
@@ -102,6 +110,9 @@ private:
     void IOEventArg_Completed(const std::shared_ptr<SocketOperation>& operation);
     // Returns whether the next receive should be started.
     bool ProcessReceive(const std::shared_ptr<SocketOperation>& operation);
+    // Counts `framed` bytes of frames just queued; true when the connection's receive is now held.
+    bool HoldReceive(const std::shared_ptr<SocketOperation>& operation, int64_t framed);
+    void ResumeReceive(const SocketPtr& socket);
     void CloseClientSocket(const std::shared_ptr<SocketOperation>& operation);
 
     void SendMessage();
@@ -132,6 +143,8 @@ private:
     int32_t _backlog = 0;
 
     const std::chrono::milliseconds _sendTimeout;  // longest a send may go without progress
+    std::atomic<int64_t> _receiveHoldLimit{0};
+    std::unordered_map<const Socket*, std::shared_ptr<SocketOperation>> _heldReceives;  // I/O thread
     std::atomic<int32_t> _sendingMessageInterval{10};
     std::unique_ptr<ThreadSafedQueue<NetworkEventArgs>> _catchedMessage;
     std::mutex _catchedMessageLock;  // the lock on the outgoing queue object, taken before the queue's own

@@ -32,6 +32,8 @@ void ServerNode::Update() {
                 break;
             case NetworkEventType::Receive:
                 OnReceiveMessage(args);
+                if (args.Message)
+                    _network->Dispatched(args.Socket, static_cast<int64_t>(args.Message->Data.size()) + 4);
                 break;
             case NetworkEventType::Close:
                 _network->OnClose(args);

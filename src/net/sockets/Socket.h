@@ -36,6 +36,13 @@ public:
     void Release();
 
     // Any thread.
+    // The I/O thread's context: work on the asio object from elsewhere is posted here.
+    asio::io_context& Context() { return _io; }
+    // Received frames its node has not dispatched yet, in bytes (kept where the network bounds them).
+    int64_t AddHeldBytes(int64_t delta) { return _heldBytes.fetch_add(delta) + delta; }
+    // Whether its receive waits for the node to dispatch; Exchange returns the previous state.
+    bool ReceiveHeld() const { return _receiveHeld.load(); }
+    bool ExchangeReceiveHeld(bool held) { return _receiveHeld.exchange(held); }
     enum class SendResult { Sent, Failed, TimedOut };
     // Sends the whole array, blocking while the peer is slow. Failed when the connection failed; TimedOut
     // when not one byte could go out for noProgressLimit, and from then on for every send on this socket.
@@ -57,6 +64,8 @@ private:
     bool _released = false;  // guarded by _fdLock
     std::atomic<bool> _connected{false};
     std::atomic<bool> _sendTimedOut{false};
+    std::atomic<int64_t> _heldBytes{0};
+    std::atomic<bool> _receiveHeld{false};
     std::string _remote;
 };
 

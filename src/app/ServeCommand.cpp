@@ -1,12 +1,12 @@
 // The serve subcommand: a static content server on one folder, on loopback unless told otherwise.
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/serve/ContentServer.h"
@@ -61,7 +61,9 @@ void AddServeCommand(CLI::App& cli, Action& selected) {
     auto options = std::make_shared<ServeOptions>();
     auto* serve = cli.add_subcommand("serve", "Serve the files below a folder over HTTP until interrupted");
     serve->add_option("DIR", options->dir, "Folder whose files are served")->required();
-    serve->add_option("--port", options->port, "Port to listen on; 0 picks a free one")->required();
+    serve->add_option("--port", options->port, "Port to listen on; 0 picks a free one")
+        ->required()
+        ->check(CLI::Range(0, 65535));
     serve->add_option("--host", options->host, "Address to listen on")->capture_default_str();
     serve->callback([options, &selected] { selected = [options] { return Serve(*options); }; });
 }

@@ -1,20 +1,29 @@
-// vantra serve: its arguments, and the executable serving a folder until it is signalled.
+// vantra serve: its arguments, and the executable serving a folder until it is signalled: stopping at once,
+// its listen backlog, its memory with a large file, its log lines.
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <CLI/CLI.hpp>
+#include <thread>
 
 #include "app/Commands.h"
+#include "app/RawHttpClient.h"
 #include "engine/WebRequest.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 extern char** environ;
 
 namespace {
@@ -33,12 +42,14 @@ int RunServe(std::vector<std::string> args) {
 // The vantra executable as a child process whose standard output we read line by line.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& args) {
+    // With `withStderr`, standard error goes to the same pipe.
+    explicit Child(const std::vector<std::string>& args, bool withStderr = false) {
         int out[2];
         if (::pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (withStderr) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = VANTRA_BINARY_DIR "/src/app/vantra";
         std::vector<char*> argv{program.data()};
@@ -58,6 +69,7 @@ public:
         if (_out >= 0) ::close(_out);
     }
     bool started() const { return _pid > 0; }
+    pid_t pid() const { return _pid; }
     // The next line of output, or nothing after 20 seconds without one.
     std::optional<std::string> ReadLine() {
         for (int waits = 0; waits < 200;) {
@@ -79,6 +91,23 @@ public:
         }
         return std::nullopt;
     }
+    // Everything it writes until it closes its output (at exit), for at most 20 seconds.
+    std::string ReadRest() {
+        std::string rest;
+        while (auto line = ReadLine()) rest += *line + "\n";
+        return rest + std::exchange(_buffer, "");
+    }
+    // Its exit status once it has exited, within `limit`.
+    std::optional<int> WaitFor(std::chrono::milliseconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(2ms);
+        }
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // Sends the signal and returns the exit status.
     int Stop(int signal) {
         ::kill(_pid, signal);
@@ -93,6 +122,73 @@ private:
     int _out = -1;
     std::string _buffer;
 };
+
+// A folder for one test, removed afterwards.
+struct TempFolder {
+    TempFolder() {
+        path = fs::temp_directory_path() / ("vantra-servecmd-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Starts `vantra serve DIR --port 0` and reads the port from its first line; 0 when that fails.
+int StartServe(Child& child) {
+    std::optional<std::string> first = child.ReadLine();
+    std::smatch m;
+    if (!first || !std::regex_match(*first, m, std::regex("serving .* on http://127\\.0\\.0\\.1:([0-9]+)/")))
+        return 0;
+    return std::stoi(m[1].str());
+}
+
+// The backlog of the TCP socket listening on 127.0.0.1:port, from the kernel's socket diagnostics.
+std::optional<uint32_t> ListenBacklogOf(int port) {
+    int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return std::nullopt;
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } query{};
+    query.header.nlmsg_len = sizeof query;
+    query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.request.sdiag_family = AF_INET;
+    query.request.sdiag_protocol = IPPROTO_TCP;
+    query.request.idiag_states = 1u << TCP_LISTEN;
+    std::optional<uint32_t> backlog;
+    if (::send(fd, &query, sizeof query, 0) == static_cast<ssize_t>(sizeof query)) {
+        alignas(nlmsghdr) char buffer[32768];
+        for (bool done = false; !done;) {
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, n); h = NLMSG_NEXT(h, n)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                auto* message = static_cast<inet_diag_msg*>(NLMSG_DATA(h));
+                // For a listening socket the send-queue field is its backlog.
+                if (ntohs(message->id.idiag_sport) == port) backlog = message->idiag_wqueue;
+            }
+        }
+    }
+    ::close(fd);
+    return backlog;
+}
+
+// The peak resident memory of a process, in bytes.
+uint64_t PeakResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
 }  // namespace
 
 TEST(ServeCommand, AMissingFolderIsAOneLineErrorAndExitCode2) {
@@ -130,7 +226,7 @@ TEST(ServeCommand, ServesAFolderPrintsItsPortLogsEachRequestAndEndsOnSigterm) {
     EXPECT_EQ(request.text(), "file a");
     std::optional<std::string> logged = child.ReadLine();
     ASSERT_TRUE(logged);
-    EXPECT_TRUE(std::regex_match(*logged, std::regex("127\\.0\\.0\\.1:[0-9]+ GET /a\\.txt 200 6")))
+    EXPECT_TRUE(std::regex_match(*logged, std::regex("127\\.0\\.0\\.1:[0-9]+ GET \"/a\\.txt\" 200 6")))
         << *logged;
 
     Engine::WebRequest missing = Engine::WebRequest::Get(base + "/absent");
@@ -138,8 +234,142 @@ TEST(ServeCommand, ServesAFolderPrintsItsPortLogsEachRequestAndEndsOnSigterm) {
     EXPECT_EQ(missing.responseCode(), 404);
     logged = child.ReadLine();
     ASSERT_TRUE(logged);
-    EXPECT_NE(logged->find(" GET /absent 404 "), std::string::npos) << *logged;
+    EXPECT_NE(logged->find(" GET \"/absent\" 404 "), std::string::npos) << *logged;
 
     EXPECT_EQ(child.Stop(SIGTERM), 0);
     fs::remove_all(root);
+}
+
+TEST(ServeCommand, APortOutside0To65535IsAOneLineErrorAndExitCode2) {
+    EXPECT_THROW(RunServe({"serve", ".", "--port", "65536"}), CLI::ParseError);
+    for (const char* port : {"65536", "70000", "-1", "99999999999", "eighty"}) {
+        SCOPED_TRACE(port);
+        Child child({"serve", ".", "--port", port}, true);
+        ASSERT_TRUE(child.started());
+        std::string output = child.ReadRest();
+        EXPECT_EQ(child.WaitFor(20s), 2);
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find("--port"), std::string::npos) << output;
+    }
+}
+
+TEST(ServeCommand, StopsWithinASecondOfSigtermWhileClientsHoldConnections) {
+    TempFolder root;
+    std::ofstream(root.path / "a.txt") << "file a";
+    std::ofstream(root.path / "big.bin").close();
+    fs::resize_file(root.path / "big.bin", 256ull << 20);
+    Child child({"serve", root.path.string(), "--port", "0"});
+    int port = StartServe(child);
+    ASSERT_GT(port, 0);
+    // A download nobody reads, a head that never ends, an idle kept-alive connection.
+    RawHttp::Connection nonReader(port);
+    ASSERT_TRUE(nonReader.Send(RawHttp::RequestText("GET", "/big.bin")));
+    EXPECT_FALSE(nonReader.ReadAtLeast(1).empty());
+    RawHttp::Connection dripper(port);
+    ASSERT_TRUE(dripper.Send("GET /a.txt HTTP/1.1\r\nHost: x\r\n"));
+    RawHttp::Connection kept(port);
+    ASSERT_TRUE(kept.Send("GET /a.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_NE(kept.ReadUntil("file a").find("file a"), std::string::npos);
+
+    auto signalled = std::chrono::steady_clock::now();
+    ::kill(child.pid(), SIGTERM);
+    std::optional<int> code = child.WaitFor(10s);
+    auto took = std::chrono::steady_clock::now() - signalled;
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST(ServeCommand, ListensWithTheSystemsLargestBacklog) {
+    TempFolder root;
+    Child child({"serve", root.path.string(), "--port", "0"});
+    int port = StartServe(child);
+    ASSERT_GT(port, 0);
+    uint32_t expected = SOMAXCONN;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> expected;
+    EXPECT_EQ(ListenBacklogOf(port), expected);
+}
+
+TEST(ServeCommand, StreamsALargeSparseFileToConcurrentClientsInBoundedMemory) {
+    TempFolder root;
+    constexpr uint64_t kSize = 1ull << 30;
+    constexpr uint64_t kWindow = 16ull << 20;
+    {
+        std::ofstream huge(root.path / "huge.bin", std::ios::binary);
+        huge << "first";
+        huge.seekp(kSize / 2) << "middle";
+        huge.seekp(kSize - 4) << "last";
+    }
+    ASSERT_EQ(fs::file_size(root.path / "huge.bin"), kSize);
+    Child child({"serve", root.path.string(), "--port", "0"});
+    int port = StartServe(child);
+    ASSERT_GT(port, 0);
+
+    struct Ask {
+        std::string method;
+        std::string range;
+    };
+    const std::vector<Ask> asks = {
+        {"HEAD", ""},
+        {"HEAD", ""},
+        {"HEAD", ""},
+        {"HEAD", "bytes=0-9"},
+        {"GET", "bytes=0-" + std::to_string(kWindow - 1)},
+        {"GET", "bytes=" + std::to_string(kSize / 2) + "-" + std::to_string(kSize / 2 + kWindow - 1)},
+        {"GET", "bytes=-" + std::to_string(kWindow)},
+        {"GET", "bytes=" + std::to_string(kSize - kWindow) + "-"},
+    };
+    std::vector<RawHttp::Answer> answers(asks.size());
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < asks.size(); ++i) {
+        clients.emplace_back([&, i] {
+            std::vector<std::string> headers;
+            if (!asks[i].range.empty()) headers.push_back("Range: " + asks[i].range);
+            answers[i] = RawHttp::Request(port, asks[i].method, "/huge.bin", headers);
+        });
+    }
+    for (auto& c : clients) c.join();
+
+    for (size_t i = 0; i < asks.size(); ++i) {
+        SCOPED_TRACE(asks[i].method + " " + asks[i].range);
+        const RawHttp::Answer& answer = answers[i];
+        if (asks[i].method == "HEAD") {
+            EXPECT_EQ(answer.status, asks[i].range.empty() ? 200 : 206);
+            EXPECT_EQ(answer.Header("content-length"), asks[i].range.empty() ? std::to_string(kSize) : "10");
+            EXPECT_EQ(answer.body, "");
+            continue;
+        }
+        EXPECT_EQ(answer.status, 206);
+        EXPECT_EQ(answer.Header("content-length"), std::to_string(kWindow));
+        ASSERT_EQ(answer.body.size(), kWindow);
+    }
+    EXPECT_EQ(answers[4].body.substr(0, 5), "first");
+    EXPECT_EQ(answers[5].body.substr(0, 6), "middle");
+    EXPECT_EQ(answers[6].body.substr(kWindow - 4), "last");
+    EXPECT_EQ(answers[7].body.substr(kWindow - 4), "last");
+    // A memory bound, not a speed: reading whole files into memory would take gigabytes here.
+    uint64_t peak = PeakResidentBytes(child.pid());
+    EXPECT_GT(peak, 0u);
+    EXPECT_LT(peak, 200ull << 20) << peak / (1 << 20) << " MiB";
+}
+
+TEST(ServeCommand, AnEncodedLineFeedInThePathCannotForgeALogLine) {
+    TempFolder root;
+    std::ofstream(root.path / "a.txt") << "file a";
+    Child child({"serve", root.path.string(), "--port", "0"});
+    int port = StartServe(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(
+        RawHttp::Request(port, "GET", "/a.txt%0A127.0.0.1:1%20GET%20%22/forged.txt%22%20200%206").status,
+        404);
+    EXPECT_EQ(RawHttp::Request(port, "GET", "/a.txt").status, 200);
+    std::optional<std::string> forged = child.ReadLine();
+    ASSERT_TRUE(forged);
+    EXPECT_TRUE(std::regex_match(
+        *forged,
+        std::regex(
+            R"(127\.0\.0\.1:[0-9]+ GET "/a\.txt\\x0a127\.0\.0\.1:1 GET \\"/forged\.txt\\" 200 6" 404 0)")))
+        << *forged;
+    std::optional<std::string> next = child.ReadLine();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(std::regex_match(*next, std::regex(R"(127\.0\.0\.1:[0-9]+ GET "/a\.txt" 200 6)"))) << *next;
 }

@@ -340,6 +340,7 @@ void BoundedHttpServer::Serve(std::shared_ptr<Waiting> connection) {
                 stream.RefuseBody();
                 req.set_header("Connection", "close");
             }
+            if (_setup) _setup(req);
         });
         {
             std::lock_guard lock(_lock);

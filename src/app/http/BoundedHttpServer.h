@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -36,6 +37,9 @@ public:
     BoundedHttpServer(const BoundedHttpServer&) = delete;
     BoundedHttpServer& operator=(const BoundedHttpServer&) = delete;
 
+    // Before listening: runs on each parsed request before it is routed, and may change it.
+    void SetRequestSetup(std::function<void(httplib::Request&)> setup) { _setup = std::move(setup); }
+
     // Stops listening and ends every connection, waiting or served; idempotent. The listening thread
     // (listen_after_bind) returns soon after.
     void Stop();
@@ -57,6 +61,7 @@ private:
     static void CloseSocket(socket_t sock);
 
     const HttpLimits _limits;
+    std::function<void(httplib::Request&)> _setup;
     std::atomic<bool> _stopping{false};
     std::atomic<size_t> _waitingCount{0};
     std::atomic<size_t> _cutForTime{0};

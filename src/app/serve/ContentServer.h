@@ -1,14 +1,15 @@
-// A static file server on one folder: GET of the files below it, one log record per request.
+// A static file server on one folder: GET and HEAD of the regular files inside it, streamed, with byte
+// ranges; one log record per request.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "app/http/BoundedHttpServer.h"
 
 namespace App {
 
@@ -16,12 +17,13 @@ struct ContentRequestRecord {
     std::string remoteAddress;
     int remotePort = 0;  // tells connections apart: requests on one kept-alive connection share it
     std::string method;
-    std::string path;
+    std::string path;  // decoded, as the client sent it
     int status = 0;
-    size_t bodyBytes = 0;
+    uint64_t bodyBytes = 0;  // body bytes sent (fewer than announced when the transfer was cut)
 };
 
-// "127.0.0.1:50412 GET /a/b.txt 200 1234"
+// `127.0.0.1:50412 GET "/a/b.txt" 200 1234`: the path quoted with its quotes, backslashes and control bytes
+// escaped, so that a record is one line whatever the client sent ("-" for a field a malformed head lacks).
 std::string FormatRequestRecord(const ContentRequestRecord& record);
 
 class ContentServer {
@@ -29,7 +31,7 @@ public:
     // Called on the server's threads, once per answered request.
     using RequestLogger = std::function<void(const ContentRequestRecord&)>;
 
-    explicit ContentServer(std::string root);
+    explicit ContentServer(std::string root, HttpLimits limits = {});
     ~ContentServer();
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
@@ -38,9 +40,10 @@ public:
     void SetRequestLogger(RequestLogger logger) { _logger = std::move(logger); }
 
     // Binds host:port (port 0: a free one) and serves on threads of its own until Stop. False, with the
-    // reason in error(), when the root is not a folder or the address cannot be bound.
+    // reason in error(), when the root is not a folder, the port is outside 0..65535 or the address
+    // cannot be bound.
     bool Start(const std::string& host = "127.0.0.1", int port = 0);
-    // Stops accepting, ends the open connections and waits for the server's threads.
+    // Stops accepting, closes the open connections, cuts answers under way and waits for the threads.
     void Stop();
 
     int port() const { return _port; }
@@ -48,8 +51,13 @@ public:
     const std::string& error() const { return _error; }
 
 private:
+    void Answer(const httplib::Request& request, httplib::Response& response) const;
+    void Log(const httplib::Request& request, const httplib::Response& response) const;
+
     std::string _root;
-    std::unique_ptr<httplib::Server> _server;
+    std::filesystem::path _canonicalRoot;
+    HttpLimits _limits;
+    std::unique_ptr<BoundedHttpServer> _server;
     std::thread _thread;
     RequestLogger _logger;
     int _port = 0;

@@ -174,11 +174,11 @@ TEST_F(Caller, AnErrorInAForwardedCallIsLoggedWithItsTracebackAndTheNextCallRuns
 // that made it (its first argument, or nothing at all).
 TEST_F(Caller, AForwardedCallFailingInsideABoundFunctionIsLoggedWithItsMessageAndTraceback) {
     const char* const calls[] = {
-        {"Relay.Forward()"},                  // no arguments: the bound function's frame is empty
-        {"Relay.Forward(7)"},                 // a number where a handler would stand
-        {"Relay.Forward({}, 'x', 2)"},        // several arguments
-        {"select(2, pcall(Relay.Forward))"},  // under the script's own protected call
-        {"select(2, coroutine.resume(coroutine.create(function() return Relay.Forward(1) end)))"},
+        "Relay.Forward()",                  // no arguments: the bound function's frame is empty
+        "Relay.Forward(7)",                 // a number where a handler would stand
+        "Relay.Forward({}, 'x', 2)",        // several arguments
+        "select(2, pcall(Relay.Forward))",  // under the script's own protected call
+        "select(2, coroutine.resume(coroutine.create(function() return Relay.Forward(1) end)))",
     };
     InitWith(
         "states = 0\n"

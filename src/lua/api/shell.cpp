@@ -22,52 +22,57 @@ int Provide(lua_State* L) {
     auto* main = a.Object<Engine::Component>(4, true);
     auto* mainEntry = dynamic_cast<IMain*>(main);
     if (main && !mainEntry) throw ArgError(4, "the entry component expected, got " + KindName(L, 4));
-    Provider::Provide(a.Object<GameObject>(1, true), a.Object<GameObject>(2, true), a.Object<GameObject>(3, true),
-                      mainEntry, a.Object<IResourcesManager>(5, true));
+    Provider::Provide(a.Object<GameObject>(1, true), a.Object<GameObject>(2, true),
+                      a.Object<GameObject>(3, true), mainEntry, a.Object<IResourcesManager>(5, true));
     return 0;
 }
 
-template <const std::string& (*Getter)()>
-int StringGetter(lua_State* L) {
-    Push(L, Getter());
+int NewProvider(lua_State* L) {
+    PushOwned(L, std::make_unique<ProviderObject>());
     return 1;
 }
 
 void RegisterProvider(lua_State* L) {
     ClassBuilder(L, "Provider")
         .Type<ProviderObject>()
-        .New([](lua_State* L) { PushOwned(L, std::make_unique<ProviderObject>()); return 1; })
+        .New(NewProvider)
         .Static("Provide", Provide)
-        .StaticProperty("CoroutineStarter", [](lua_State* L) { PushObject(L, Provider::CoroutineStarter()); return 1; })
-        .StaticProperty("IResMgr", [](lua_State* L) { PushObject(L, Provider::IResMgr()); return 1; })
-        .StaticProperty("ScriptRoot", [](lua_State* L) { PushObject(L, Provider::ScriptRoot()); return 1; })
-        .StaticProperty("SDKControl", [](lua_State* L) { PushObject(L, Provider::SDKControl()); return 1; })
-        .StaticProperty("IResObj", [](lua_State* L) { PushObject(L, Provider::IResObj()); return 1; })
-        .StaticProperty("Platform", [](lua_State* L) { Push(L, Provider::Platform()); return 1; })
-        .StaticProperty("Channel", StringGetter<Provider::Channel>,
-                        [](lua_State* L) { Provider::SetChannel(Args(L).String(1)); return 0; })
-        .StaticProperty("SubChannel", StringGetter<Provider::SubChannel>)
-        .StaticProperty("Platform_channel", StringGetter<Provider::Platform_channel>)
-        .StaticProperty("AppId", StringGetter<Provider::AppId>)
-        .StaticProperty("BundleId", StringGetter<Provider::BundleId>)
-        .StaticProperty("TapDBAppId", StringGetter<Provider::TapDBAppId>)
-        .StaticProperty("GameVersion", StringGetter<Provider::GameVersion>)
-        .StaticProperty("GameResVersion", StringGetter<Provider::GameResVersion>)
-        .StaticProperty("IP", StringGetter<Provider::IP>)
-        .StaticProperty("GetServerIP", StringGetter<Provider::GetServerIP>)
-        .StaticProperty("GetServerType", [](lua_State* L) { Push(L, Provider::GetServerType()); return 1; })
-        .StaticProperty("IsWhiteList", [](lua_State* L) { Push(L, Provider::IsWhiteList()); return 1; })
-        .StaticProperty("IsEditor", [](lua_State* L) { Push(L, Provider::IsEditor()); return 1; })
-        .StaticProperty("IsOpenHotFix", [](lua_State* L) { Push(L, Provider::IsOpenHotFix()); return 1; });
+        .StaticProperty("CoroutineStarter", Bind<&Provider::CoroutineStarter>)
+        .StaticProperty("IResMgr", Bind<&Provider::IResMgr>)
+        .StaticProperty("ScriptRoot", Bind<&Provider::ScriptRoot>)
+        .StaticProperty("SDKControl", Bind<&Provider::SDKControl>)
+        .StaticProperty("IResObj", Bind<&Provider::IResObj>)
+        .StaticProperty("Platform", Bind<&Provider::Platform>)
+        .StaticProperty("Channel", Bind<&Provider::Channel>, Bind<&Provider::SetChannel>)
+        .StaticProperty("SubChannel", Bind<&Provider::SubChannel>)
+        .StaticProperty("Platform_channel", Bind<&Provider::Platform_channel>)
+        .StaticProperty("AppId", Bind<&Provider::AppId>)
+        .StaticProperty("BundleId", Bind<&Provider::BundleId>)
+        .StaticProperty("TapDBAppId", Bind<&Provider::TapDBAppId>)
+        .StaticProperty("GameVersion", Bind<&Provider::GameVersion>)
+        .StaticProperty("GameResVersion", Bind<&Provider::GameResVersion>)
+        .StaticProperty("IP", Bind<&Provider::IP>)
+        .StaticProperty("GetServerIP", Bind<&Provider::GetServerIP>)
+        .StaticProperty("GetServerType", Bind<&Provider::GetServerType>)
+        .StaticProperty("IsWhiteList", Bind<&Provider::IsWhiteList>)
+        .StaticProperty("IsEditor", Bind<&Provider::IsEditor>)
+        .StaticProperty("IsOpenHotFix", Bind<&Provider::IsOpenHotFix>);
 }
 
 // The facade discards every line, from scripts as from the shell.
-int Discard(lua_State*) { return 0; }
+int Discard(lua_State*) {
+    return 0;
+}
+
+int NewILog(lua_State* L) {
+    PushOwned(L, std::make_unique<ILogObject>());
+    return 1;
+}
 
 void RegisterILog(lua_State* L) {
     ClassBuilder(L, "ILog")
         .Type<ILogObject>()
-        .New([](lua_State* L) { PushOwned(L, std::make_unique<ILogObject>()); return 1; })
+        .New(NewILog)
         .Static("Log", Discard)
         .Static("Warning", Discard)
         .Static("Error", Discard);

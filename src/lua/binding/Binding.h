@@ -3,18 +3,26 @@
 // How to register a class (one function per subsystem: src/lua/api/<subsystem>.cpp for the layers below
 // the bridge, <layer>/<Class>Api.cpp above it):
 //
-//     static int GetIp(lua_State* L) { Lua::Args a(L); Lua::Push(L, a.Self<GameSession>(1).Ip); return 1; }
-//     static int SetIp(lua_State* L) { Lua::Args a(L); a.Self<GameSession>(1).Ip = a.String(2); return 0; }
-//     static int Update(lua_State* L) { Lua::Args a(L); a.Self<GameSession>(1).Update(); return 0; }
 //     static int Instance(lua_State* L) { Lua::PushPointer(L, &GameSession::Instance()); return 1; }
 //
 //     void RegisterNet(lua_State* L) {
 //         Lua::ClassBuilder(L, "GameSession").Type<GameSession>()
-//             .StaticProperty("Instance", Instance)          // read-only: assigning raises a Lua error
-//             .Property("Ip", GetIp, SetIp)
-//             .Method("Update", Update);                     // scripts: GameSession.Instance:Update()
+//             .StaticProperty("Instance", Instance)                  // read-only: assigning raises a Lua
+//             error .Field<&GameSession::Ip>("Ip")                         // a data member, read and write
+//             .Method("IsConnected", Lua::Bind<&GameSession::IsConnected>)
+//             .Method("Update", Lua::Bind<&GameSession::Update>);    // scripts:
+//             GameSession.Instance:Update()
 //     }
 //
+// - Lua::Bind<&T::Method> (self is argument 1) and Lua::Bind<&Function> (free and static functions) make the
+//   bound function of a C++ one: each parameter is read and checked as its type says (bool; int; other
+//   integers, refused outside their range; numbers; std::string; std::optional<std::string>, nil for
+//   nullopt; Engine vectors and colours; enumerations as numbers; objects: by pointer nil is nullptr, by
+//   reference nil is refused) and a result is pushed the same way (engine objects held weakly). Lua::Get and
+//   Lua::Set do it for a data member. A property is a getter and a setter: .Property("tag",
+//   Lua::Bind<&GameObject::tag>, Lua::Bind<&GameObject::SetTag>). Defaults, lists, byte arrays, overloads
+//   and checks of their own need a bound function written out: give it a name (not a lambda), so that a
+//   native backtrace through it reads.
 // - A bound function is `int f(lua_State*)`: it reads arguments with Lua::Args, pushes its results and
 //   returns their count. It may throw: Lua::ArgError and every std::exception become a Lua error with the
 //   exception's message once the C++ frames are gone. Do not call luaL_check*/luaL_error in it (they would
@@ -85,6 +93,9 @@ public:
     ClassBuilder& Property(const char* name, Function get, Function set = nullptr);
     ClassBuilder& Static(const char* name, Function fn);
     ClassBuilder& StaticProperty(const char* name, Function get, Function set = nullptr);
+    // A read-write property over the data member M (Adapters.h): .Field<&GameSession::Ip>("Ip").
+    template <auto M>
+    ClassBuilder& Field(const char* name);
     ClassBuilder& New(Function fn) { return Static("New", fn); }
     // A named callback type: `Class.Name(fn)` checks that fn is a function and returns it.
     ClassBuilder& DelegateType(const char* name);
@@ -103,13 +114,25 @@ private:
 void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pair<const char*, int>> values);
 
 // Values.
-inline void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
-inline void Push(lua_State* L, int v) { lua_pushinteger(L, v); }
-inline void Push(lua_State* L, double v) { lua_pushnumber(L, v); }
-inline void Push(lua_State* L, float v) { lua_pushnumber(L, v); }
+inline void Push(lua_State* L, bool v) {
+    lua_pushboolean(L, v);
+}
+inline void Push(lua_State* L, int v) {
+    lua_pushinteger(L, v);
+}
+inline void Push(lua_State* L, double v) {
+    lua_pushnumber(L, v);
+}
+inline void Push(lua_State* L, float v) {
+    lua_pushnumber(L, v);
+}
 void Push(lua_State* L, int64_t v);  // a number; beyond 2^53 a decimal string (exactness first)
-inline void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
-inline void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+inline void Push(lua_State* L, std::string_view v) {
+    lua_pushlstring(L, v.data(), v.size());
+}
+inline void Push(lua_State* L, const std::string& v) {
+    lua_pushlstring(L, v.data(), v.size());
+}
 inline void Push(lua_State* L, const char* v) {
     if (v)
         lua_pushstring(L, v);
@@ -135,7 +158,7 @@ void PushObject(lua_State* L, T* object) {
     PushObject(L, static_cast<Engine::Object*>(object), &typeid(T));
 }
 template <class T>
-    requires std::is_base_of_v<Engine::Object, T>
+requires std::is_base_of_v<Engine::Object, T>
 void Push(lua_State* L, T* object) {
     PushObject(L, object);
 }
@@ -180,7 +203,9 @@ public:
 
     std::string String(int i) const;
     std::optional<std::string> OptString(int i) const;  // nil or absent: nullopt
-    std::string String(int i, std::string fallback) const { return OptString(i).value_or(std::move(fallback)); }
+    std::string String(int i, std::string fallback) const {
+        return OptString(i).value_or(std::move(fallback));
+    }
     double Number(int i) const;
     double Number(int i, double fallback) const { return IsNone(i) ? fallback : Number(i); }
     int Int(int i) const;
@@ -232,3 +257,5 @@ struct Overload {
 int Overloaded(lua_State* L, std::initializer_list<Overload> overloads);
 
 }  // namespace Lua
+
+#include "lua/binding/Adapters.h"  // IWYU pragma: export

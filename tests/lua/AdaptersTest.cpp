@@ -1,0 +1,145 @@
+// Bound functions made from C++ members (Lua::Bind, Lua::Get, Lua::Set, ClassBuilder::Field): arguments
+// read and checked by their C++ types, results pushed, misuse refused naming the function.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "LuaTestSupport.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "lua/binding/Binding.h"
+
+using LuaTest::ErrorOf;
+using LuaTest::Eval;
+
+namespace {
+
+enum class Mode { Off = 0, Slow = 1, Fast = 2 };
+
+// A plain class bound only for these tests, one member per kind of signature.
+struct Meter {
+    int count = 0;
+    uint16_t port = 0;
+    std::string label = "none";
+    Mode mode = Mode::Off;
+
+    void Add(int n) { count += n; }
+    int Sum(int a, double b) const { return count + a + static_cast<int>(b); }
+    std::string Join(const std::string& a, std::optional<std::string> b) const {
+        return a + "|" + b.value_or("nil");
+    }
+    Engine::Vector3 Scaled(Engine::Vector3 v, float s) const { return v * s; }
+    bool IsEmpty() const noexcept { return count == 0; }
+    Mode GetMode() const { return mode; }
+    void SetMode(Mode m) { mode = m; }
+    int64_t Big() const { return int64_t(1) << 60; }
+    std::string NameOf(Engine::GameObject* go) const { return go ? go->name() : "nobody"; }
+    std::string NameOfRef(const Engine::GameObject& go) const { return go.name(); }
+    static int Twice(int n) { return 2 * n; }
+    static Engine::GameObject* Find(const std::string& name) { return Engine::GameObject::Find(name); }
+    static Engine::Transform& TransformOf(Engine::GameObject& go) { return go.transform(); }
+};
+
+int NewMeter(lua_State* L) {
+    Lua::PushOwned(L, std::make_unique<Meter>());
+    return 1;
+}
+
+void RegisterMeter(lua_State* L) {
+    Lua::ClassBuilder(L, "Test.Meter")
+        .Type<Meter>()
+        .New(NewMeter)
+        .Field<&Meter::count>("count")
+        .Field<&Meter::port>("port")
+        .Property("label", Lua::Get<&Meter::label>)
+        .Property("mode", Lua::Bind<&Meter::GetMode>, Lua::Bind<&Meter::SetMode>)
+        .Method("Add", Lua::Bind<&Meter::Add>)
+        .Method("Sum", Lua::Bind<&Meter::Sum>)
+        .Method("Join", Lua::Bind<&Meter::Join>)
+        .Method("Scaled", Lua::Bind<&Meter::Scaled>)
+        .Method("IsEmpty", Lua::Bind<&Meter::IsEmpty>)
+        .Method("Big", Lua::Bind<&Meter::Big>)
+        .Method("NameOf", Lua::Bind<&Meter::NameOf>)
+        .Method("NameOfRef", Lua::Bind<&Meter::NameOfRef>)
+        .Static("Twice", Lua::Bind<&Meter::Twice>)
+        .Static("Find", Lua::Bind<&Meter::Find>)
+        .Static("TransformOf", Lua::Bind<&Meter::TransformOf>);
+}
+
+class Adapters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::GameObject::Create("Probe");
+        state->DoString("m = Test.Meter.New()");
+    }
+    LuaTest::LogCapture log;
+    Engine::World world;
+    std::shared_ptr<Lua::LuaState> state = LuaTest::BoundState({RegisterMeter});
+};
+
+TEST_F(Adapters, CallsConvertArgumentsAndResultsByTheirTypes) {
+    struct Case {
+        const char* code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"m:Add(5) m:Add(2) return m.count", "7"},
+        {"m.count = 3 return m:Sum(4, 2.9)", "9"},
+        {"return m:Join('a', 'b')", "a|b"},
+        {"return m:Join('a')", "a|nil"},
+        {"return m:Join(12, nil)", "12|nil"},
+        {"return m:Scaled({ x = 1, y = 2, z = 3 }, 2)", "(2.00, 4.00, 6.00)"},
+        {"return m:Scaled(Engine.Vector3.one, 0.5) + Engine.Vector3.one", "(1.50, 1.50, 1.50)"},
+        {"return Test.Meter.New():IsEmpty() and not m:IsEmpty()", "true"},
+        {"m.mode = 2 return m.mode", "2"},
+        {"return m:Big()", "1152921504606846976"},
+        {"return m:NameOf(Engine.GameObject.Find('Probe'))", "Probe"},
+        {"return m:NameOf(nil)", "nobody"},
+        {"return m:NameOfRef(Engine.GameObject.Find('Probe'))", "Probe"},
+        {"return Test.Meter.Twice(21)", "42"},
+        {"return Test.Meter.Find('Probe') == Engine.GameObject.Find('Probe')", "true"},
+        {"return Test.Meter.Find('Nobody')", "nil"},
+        {"return Test.Meter.TransformOf(Engine.GameObject.Find('Probe')) == "
+         "Engine.GameObject.Find('Probe').transform",
+         "true"},
+        {"m.port = 8080 return m.port", "8080"},
+        {"return m.label", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Eval(*state, c.code), c.expected);
+    }
+}
+
+TEST_F(Adapters, MisuseIsRefusedNamingTheFunctionAndTheFirstBadArgument) {
+    struct Case {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"m:Add('x')", "bad argument #2 to 'Test.Meter:Add' (number expected, got string)"},
+        {"m:Add(1e10)", "bad argument #2 to 'Test.Meter:Add' (32-bit integer expected, got number)"},
+        {"m:Sum('a', 'b')", "bad argument #2 to 'Test.Meter:Sum' (number expected, got string)"},
+        {"m:Sum(1, 'b')", "bad argument #3 to 'Test.Meter:Sum' (number expected, got string)"},
+        {"m:Join({})", "bad argument #2 to 'Test.Meter:Join' (string expected, got table)"},
+        {"m:Scaled(1, 2)", "bad argument #2 to 'Test.Meter:Scaled' (Vector3 expected, got number)"},
+        {"m:NameOf(m)", "bad argument #2 to 'Test.Meter:NameOf' (wrong kind of object: Test.Meter)"},
+        {"m:NameOfRef(nil)", "bad argument #2 to 'Test.Meter:NameOfRef' (object expected, got nil)"},
+        {"m.port = 70000",
+         "bad argument #2 to 'Test.Meter.port' (integer from 0 to 65535 expected, got 70000)"},
+        {"m.port = -1", "bad argument #2 to 'Test.Meter.port' (integer from 0 to 65535 expected, got -1)"},
+        {"m.count = true", "bad argument #2 to 'Test.Meter.count' (number expected, got boolean)"},
+        {"m.label = 'x'", "property Test.Meter.label is read-only"},
+        {"local add = m.Add add(5, 1)", "bad argument #1 to 'Test.Meter:Add' (wrong kind of object: number)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ErrorOf(*state, c.code), c.error);
+    }
+    // The refused writes changed nothing.
+    EXPECT_EQ(Eval(*state, "return m.port .. ' ' .. m.count"), "0 0");
+}
+
+}  // namespace

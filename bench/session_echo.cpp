@@ -30,7 +30,7 @@ constexpr int kBatch = 100;  // messages in flight per iteration of the throughp
 struct Server {
     Server() : server(App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {}) {
         std::string error;
-        if (!server.Start(error)) {
+        if (!server.Listen(error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }

@@ -46,7 +46,7 @@ void StartServer() {
         close(fds[0]);
         App::GameServer server(App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {});
         std::string error;
-        if (!server.Start(error)) _exit(1);
+        if (!server.Listen(error)) _exit(1);
         uint16_t port = server.Port();
         if (write(fds[1], &port, sizeof port) != sizeof port) _exit(1);
         close(fds[1]);

@@ -1,15 +1,19 @@
 // The gameserver subcommand: the demo game server on loopback until interrupted or for a while.
 #include <signal.h>
 
+#include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
-#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/gameserver/GameServer.h"
+#include "net/Errors.h"
+#include "net/sockets/Settings.h"
 
 namespace App {
 
@@ -28,14 +32,21 @@ int RunGameServer(const GameServerCommandOptions& o) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     auto outMutex = std::make_shared<std::mutex>();
-    GameServer server(o.server, [outMutex](const std::string& line) {
-        std::lock_guard lock(*outMutex);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);  // scripts and tests read the ports and the traffic line by line
-    });
+    std::optional<GameServer> server;
+    try {
+        server.emplace(o.server, [outMutex](const std::string& line) {
+            std::lock_guard lock(*outMutex);
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);  // scripts and tests read the ports and the traffic line by line
+        });
+    } catch (const Net::ArgumentError& e) {
+        // The flags are checked when parsed; this is what the network's own checks say otherwise.
+        std::cerr << "vantra gameserver: " << e.what() << "\n";
+        return 2;
+    }
     std::string error;
-    if (!server.Start(error)) {
+    if (!server->Listen(error)) {
         std::cerr << "vantra gameserver: " << error << "\n";
         return 1;
     }
@@ -52,9 +63,40 @@ int RunGameServer(const GameServerCommandOptions& o) {
         }
         stop.store(true);
     });
-    server.Run(stop);
+    server->Run(stop);
     waiter.join();
     return 0;
+}
+
+// A numeric IPv4 or IPv6 address: what the server can listen on.
+CLI::Validator NumericAddress() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            try {
+                Net::ParseIPAddress(value);
+                return {};
+            } catch (const Net::ArgumentError&) {
+                return "not a numeric IPv4 or IPv6 address: " + value;
+            }
+        },
+        "ADDRESS");
+}
+
+// Seconds from 0 to a billion: larger spans overflow the clocks the server waits on.
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            double seconds = NAN;
+            try {
+                size_t used = 0;
+                seconds = std::stod(value, &used);
+                if (used != value.size()) seconds = NAN;
+            } catch (const std::exception&) {
+            }
+            if (std::isfinite(seconds) && seconds >= 0 && seconds <= 1e9) return {};
+            return "not a number of seconds from 0 to 1e9: " + value;
+        },
+        "SECONDS");
 }
 }  // namespace
 
@@ -62,14 +104,25 @@ void AddGameServerCommand(CLI::App& cli, Action& selected) {
     auto options = std::make_shared<GameServerCommandOptions>();
     auto* cmd =
         cli.add_subcommand("gameserver", "Run the demo game server (TCP frames and an HTTP endpoint)");
-    cmd->add_option("--port", options->server.port, "TCP port; 0 picks a free one")->capture_default_str();
-    cmd->add_option("--host", options->server.host, "Address to listen on")->capture_default_str();
+    cmd->add_option("--port", options->server.port, "TCP port; 0 picks a free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    cmd->add_option("--host", options->server.host, "Numeric address to listen on")
+        ->check(NumericAddress())
+        ->capture_default_str();
     cmd->add_option("--http-port", options->server.httpPort,
-                    "HTTP port; by default the TCP port + 1, or a free one when the TCP port is 0");
+                    "HTTP port; by default the TCP port + 1, or a free one when the TCP port is 0 or 65535")
+        ->check(CLI::Range(0, 65535));
     cmd->add_option("--push-seconds", options->server.pushSeconds,
                     "Seconds between server pushes; 0 for none")
+        ->check(Seconds())
+        ->capture_default_str();
+    cmd->add_option("--idle-timeout", options->server.idleSeconds,
+                    "Seconds a connection may send no whole frame before it is closed; 0 for never")
+        ->check(Seconds())
         ->capture_default_str();
     cmd->add_option("--seconds", options->seconds, "Stop after this many seconds; 0 runs until interrupted")
+        ->check(Seconds())
         ->capture_default_str();
     cmd->callback([options, &selected] { selected = [options] { return RunGameServer(*options); }; });
 }

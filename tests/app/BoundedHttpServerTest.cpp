@@ -6,6 +6,7 @@
 
 #include "app/http/BoundedHttpServer.h"
 #include "net/Support.h"
+#include "support/RawHttp.h"
 
 using namespace NetTest;
 
@@ -45,44 +46,11 @@ App::HttpLimits Limits(std::chrono::milliseconds head, size_t workers = 2) {
 }
 
 std::string Post(const std::string& body, const std::string& extra = "") {
-    return "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
-           extra + "\r\n" + body;
+    return TestSupport::RawPost("/echo", body, extra);
 }
 
-// One response: its status code and body, or status 0 if none arrives whole in time.
-struct Response {
-    int status = 0;
-    std::string head;
-    std::string body;
-};
-
-Response ReadResponse(const Peer& peer, std::chrono::milliseconds limit = 5000ms) {
-    Response r;
-    std::string bytes;
-    auto deadline = Clock::now() + limit;
-    size_t headEnd = std::string::npos;
-    size_t length = 0;
-    while (Clock::now() < deadline) {
-        if (headEnd == std::string::npos) {
-            headEnd = bytes.find("\r\n\r\n");
-            if (headEnd != std::string::npos) {
-                r.head = bytes.substr(0, headEnd);
-                auto at = r.head.find("Content-Length: ");
-                length = at == std::string::npos ? 0 : std::stoul(r.head.substr(at + 16));
-                headEnd += 4;
-            }
-        }
-        if (headEnd != std::string::npos && bytes.size() >= headEnd + length) {
-            r.status = std::stoi(bytes.substr(9, 3));
-            r.body = bytes.substr(headEnd, length);
-            return r;
-        }
-        auto byte =
-            peer.Read(1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
-        if (!byte) break;
-        bytes.push_back(static_cast<char>((*byte)[0]));
-    }
-    return r;
+TestSupport::RawResponse ReadResponse(const Peer& peer, std::chrono::milliseconds limit = 5000ms) {
+    return TestSupport::ReadRawResponse(peer, limit);
 }
 
 }  // namespace

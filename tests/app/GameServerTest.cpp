@@ -27,7 +27,7 @@ public:
               _lines.push_back(line);
           }) {
         std::string error;
-        _started = _server.Start(error);
+        _started = _server.Listen(error);
         EXPECT_TRUE(_started) << error;
         if (_started) _loop = std::thread([this] { _server.Run(_stop); });
     }

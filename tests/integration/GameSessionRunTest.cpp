@@ -23,14 +23,15 @@ TEST(GameSessionRun, EchoThenHttpThenStateThreeWhenTheServerGoesAway) {
                                               if (line.find("ECHO") != std::string::npos) ++readyEchoes;
                                           });
     std::string error;
-    ASSERT_TRUE(server->Start(error)) << error;
+    ASSERT_TRUE(server->Listen(error)) << error;
     std::atomic<bool> stop{false};
     std::thread loop([&] { server->Run(stop); });
 
     fs::path dir = fs::temp_directory_path() / ("vantra-session-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scripts");
-    fs::copy_file(TestSupport::SourcePath("tests/integration/scripts/session/Init.lua"),
-                  dir / "scripts/Init.lua", fs::copy_options::overwrite_existing);
+    // The session-flow script the C++-driven session test runs too.
+    fs::copy_file(TestSupport::SourcePath("tests/support/scripts/session/Init.lua"), dir / "scripts/Init.lua",
+                  fs::copy_options::overwrite_existing);
     std::ofstream(dir / "scripts/config.lua")
         << "return { port = " << server->Port() << ", http = 'http://127.0.0.1:" << server->HttpPort()
         << "', descriptors = '" << VANTRA_BINARY_DIR << "/src/app/gameproto/game.desc' }\n";

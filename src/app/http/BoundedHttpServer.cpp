@@ -200,6 +200,18 @@ BoundedHttpServer::~BoundedHttpServer() {
         if (fd >= 0) ::close(fd);
 }
 
+bool BoundedHttpServer::bind_to_port(const std::string& host, int port, int socket_flags) {
+    if (!httplib::Server::bind_to_port(host, port, socket_flags)) return false;
+    ::listen(svr_sock_, SOMAXCONN);  // listening again only changes the backlog
+    return true;
+}
+
+int BoundedHttpServer::bind_to_any_port(const std::string& host, int socket_flags) {
+    int port = httplib::Server::bind_to_any_port(host, socket_flags);
+    if (port > 0) ::listen(svr_sock_, SOMAXCONN);
+    return port;
+}
+
 void BoundedHttpServer::Stop() {
     bool first = !_stopping.exchange(true);
     stop();

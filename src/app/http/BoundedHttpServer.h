@@ -40,6 +40,11 @@ public:
     // Before listening: runs on each parsed request before it is routed, and may change it.
     void SetRequestSetup(std::function<void(httplib::Request&)> setup) { _setup = std::move(setup); }
 
+    // As cpp-httplib's, with a listen backlog of the system's maximum instead of its 5, so that a burst of
+    // connections is not turned away.
+    bool bind_to_port(const std::string& host, int port, int socket_flags = 0);
+    int bind_to_any_port(const std::string& host, int socket_flags = 0);
+
     // Stops listening and ends every connection, waiting or served; idempotent. The listening thread
     // (listen_after_bind) returns soon after.
     void Stop();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/gameserver/GameServer.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/EditorScripts.h"
@@ -31,7 +32,7 @@ public:
     DemoServer()
         : _server(std::in_place, App::GameServerOptions{"127.0.0.1", 0, -1, 0}, [](const std::string&) {}) {
         std::string error;
-        EXPECT_TRUE(_server->Start(error)) << error;
+        EXPECT_TRUE(_server->Listen(error)) << error;
         _loop = std::thread([this] { _server->Run(_stop); });
     }
     ~DemoServer() { Stop(); }
@@ -61,6 +62,7 @@ protected:
         if (state) state->Dispose();
         Lua::DisableEditorScripts();
         Provider::Clear();
+        Engine::Application::ResetQuit();
     }
     // Binds a state with the given globals, runs the folder's Init.lua through LuaCaller, then Start.
     void Begin(const std::string& folder, const std::string& globals) {
@@ -85,14 +87,17 @@ protected:
 TEST_F(SessionScripts, EchoOverTcpReplyOverHttpThenStateThreeWhenTheServerGoesAway) {
     DemoServer server;
     std::string http = "http://127.0.0.1:" + std::to_string(server.HttpPort());
-    Begin(std::string(VANTRA_SOURCE_DIR) + "/tests/net/session/scripts/echo",
-          "SERVER_PORT = " + std::to_string(server.Port()) + "\nHTTP_URL = '" + http + "'\nDESCRIPTORS = '" +
-              std::string(VANTRA_BINARY_DIR) + "/src/app/gameproto/game.desc'\n");
+    // The session-flow script `vantra run --editor` runs too, its "config" module given here.
+    Begin(std::string(VANTRA_SOURCE_DIR) + "/tests/support/scripts/session",
+          "package.preload.config = function() return { port = " + std::to_string(server.Port()) +
+              ", http = '" + http + "', descriptors = '" + VANTRA_BINARY_DIR +
+              "/src/app/gameproto/game.desc' } end");
     ASSERT_TRUE(RunFramesUntil([&] { return Phase() == "server may go"; })) << Phase();
     EXPECT_EQ(States(), "1");
     server.Stop();
     ASSERT_TRUE(RunFramesUntil([&] { return Phase() == "done"; })) << Phase();
     EXPECT_EQ(States(), "1,3");
+    EXPECT_EQ(Engine::Application::QuitRequested(), 0);
 }
 
 TEST_F(SessionScripts, ALoginFromInsideTheStateCallbackReplacesTheClientBeingPumped) {

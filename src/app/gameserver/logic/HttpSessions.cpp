@@ -1,6 +1,7 @@
 // The demo HTTP endpoint: session cookies with random tokens, and the three POST paths.
 #include "app/gameserver/logic/HttpSessions.h"
 
+#include <algorithm>
 #include <random>
 
 #include "app/gameserver/logic/LogText.h"
@@ -39,36 +40,60 @@ std::string HttpSessions::NewToken() {
     return token;
 }
 
-HttpSessions::Session* HttpSessions::Find(const std::string& cookieHeader, bool create, HttpReply& reply) {
+HttpSessions::HttpSessions(HttpSessionLimits limits) : _limits(limits) {}
+
+void HttpSessions::Expire(Clock::time_point now) {
+    while (!_byUse.empty()) {
+        auto it = _sessions.find(_byUse.front());
+        if (now - it->second.lastUsed <= _limits.idle) return;
+        _sessions.erase(it);
+        _byUse.pop_front();
+    }
+}
+
+HttpSessions::Session* HttpSessions::Find(const std::string& cookieHeader, bool create, HttpReply& reply,
+                                          Clock::time_point now) {
     if (auto token = FindCookie(cookieHeader, kSessionCookie)) {
         auto it = _sessions.find(*token);
-        if (it != _sessions.end()) return &it->second;
+        if (it != _sessions.end()) {
+            it->second.lastUsed = now;
+            _byUse.splice(_byUse.end(), _byUse, it->second.recency);
+            return &it->second;
+        }
     }
     if (!create) return nullptr;
+    // At the cap the least recently used session makes room: the cap holds however many logins come.
+    while (!_byUse.empty() && _sessions.size() >= std::max<size_t>(1, _limits.maxSessions)) {
+        _sessions.erase(_byUse.front());
+        _byUse.pop_front();
+    }
     std::string token = NewToken();
     Session& session = _sessions[token];
     session.id = _nextId++;
+    session.lastUsed = now;
+    session.recency = _byUse.insert(_byUse.end(), token);
     reply.setCookie = std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict";
     return &session;
 }
 
 HttpReply HttpSessions::Handle(const std::string& path, const std::string& cookieHeader,
-                               const std::string& body) {
+                               const std::string& body, Clock::time_point now) {
     std::lock_guard lock(_lock);
+    Expire(now);
     HttpReply reply;
     std::string line = "http POST " + Quoted(path) + " " + std::to_string(body.size()) + " bytes";
     Session* session = nullptr;
     if (path == "/login") {
-        session = Find("", true, reply);  // a login always starts a new session
+        session = Find("", true, reply, now);  // a login always starts a new session
         session->requests = 1;
         reply.body = "{\"session\":" + std::to_string(session->id) + ",\"requests\":1}";
     } else if (path == "/echo") {
-        session = Find(cookieHeader, true, reply);
+        session = Find(cookieHeader, true, reply, now);
         ++session->requests;
         reply.contentType = "application/octet-stream";
         reply.body = body;
     } else if (path == "/session") {
-        session = Find(cookieHeader, false, reply);
+        session = Find(cookieHeader, false, reply, now);
         if (!session) {
             reply.status = 401;
             reply.body = "{\"error\":\"no session\"}";

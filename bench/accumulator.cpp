@@ -18,9 +18,8 @@ namespace {
 using Net::Sockets::AsyncUserToken;
 
 constexpr int32_t kMax = AsyncUserToken::RECEIVE_BUFFER_MAX_SIZE;
-// The largest frame the cutter delivers: header and body together hold exactly the limit (a body of the
-// full limit is refused once its header is held beside it).
-constexpr int32_t kFrameBytes = kMax;
+// The largest frame the cutter delivers: a body of exactly the limit and its header.
+constexpr int32_t kFrameBytes = kMax + Net::FrameCutter::MESSAGE_CONTENT_LENGTH_SIZE;
 constexpr int32_t kPiece = 8192;  // the receive block of the game client
 
 const uint8_t* Frame() {

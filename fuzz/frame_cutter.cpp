@@ -31,15 +31,22 @@ void Run(const uint8_t* sizes, size_t sizeCount, const uint8_t* stream, size_t l
         fed += chunk;
         // Delivered frames and held bytes together are exactly what was fed, in order.
         Check(reframed.size() + static_cast<size_t>(accumulator.DataBytes()) == fed);
-        Check(std::memcmp(reframed.data(), stream, reframed.size()) == 0);
+        Check(reframed.empty() || std::memcmp(reframed.data(), stream, reframed.size()) == 0);
         Check(accumulator.DataBytes() == 0 ||
               std::memcmp(accumulator.Buffer(), stream + reframed.size(), accumulator.DataBytes()) == 0);
-        if (!keep) return;
-        // What stays held is never a complete frame and never more than the limit.
-        Check(accumulator.DataBytes() <= maxSize);
-        if (accumulator.DataBytes() > 4) {
+        if (!keep) {
+            // Refused only on an announced length outside 0..maxSize, judged as soon as its header is held.
+            Check(accumulator.DataBytes() >= 4);
             int32_t announced = Net::FrameCutter::ReadLength(accumulator.Buffer());
-            Check(announced >= 0 && announced <= maxSize && accumulator.DataBytes() - 4 < announced);
+            Check(announced < 0 || announced > maxSize);
+            return;
+        }
+        // What stays held is never a complete frame (an empty one is complete with its header), so it is
+        // at most one incomplete frame: under maxSize + 4 bytes, whatever else arrived with it.
+        Check(accumulator.DataBytes() < maxSize + 4);
+        if (accumulator.DataBytes() >= 4) {
+            int32_t announced = Net::FrameCutter::ReadLength(accumulator.Buffer());
+            Check(announced > 0 && announced <= maxSize && accumulator.DataBytes() - 4 < announced);
         }
     }
 }

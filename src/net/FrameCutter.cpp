@@ -30,9 +30,12 @@ bool FrameCutter::Cut(DynamicBufferManager& accumulator, int32_t maxSize, const 
     const int32_t held = accumulator.DataBytes();
     int32_t pos = 0;
     bool keep = true;
-    while (held - pos > MESSAGE_CONTENT_LENGTH_SIZE) {
+    // A held header is enough to judge: an empty body is complete with it, and a refused length is refused
+    // at once. Only the announced length is limited, so bytes of the next frame that arrived with this one
+    // never count against it.
+    while (held - pos >= MESSAGE_CONTENT_LENGTH_SIZE) {
         int32_t length = ReadLength(base + pos);
-        if (length < 0 || length > maxSize || held - pos > maxSize) {
+        if (length < 0 || length > maxSize) {
             keep = false;
             break;
         }

@@ -15,8 +15,10 @@ public:
     using Deliver = std::function<void(const uint8_t* body, int32_t length)>;
 
     // Appends count received bytes to the accumulator, hands every complete body to deliver in stream order
-    // and drops it from the accumulator. Returns false when the stream must be closed: a length below 0 or
-    // above maxSize, or more than maxSize bytes held while a frame is being cut.
+    // (an empty body as soon as its 4-byte header is held) and drops it from the accumulator. Returns false
+    // when the stream must be closed: an announced body length below 0 or above maxSize. What stays held
+    // is never a complete frame, so the accumulator holds at most one incomplete frame (under
+    // maxSize + 4 bytes) plus one receive.
     static bool Receive(DynamicBufferManager& accumulator, const uint8_t* data, int32_t count,
                         int32_t maxSize, const Deliver& deliver);
 

@@ -1,6 +1,9 @@
 // Cutting frames out of received bytes, and framing outgoing bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Support.h"
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
@@ -51,7 +54,8 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 std::vector<CutCase> Cases() {
     Bytes body = Body(10);
     Bytes frameA = Frame(NetTest::Text("first")), frameB = Frame(NetTest::Text("second"));
-    Bytes big = Body(static_cast<size_t>(kMax - 4));
+    Bytes largest = Body(static_cast<size_t>(kMax));  // a body of exactly the limit is accepted
+    Bytes nearly = Body(static_cast<size_t>(kMax - 10));
     return {
         {"TwoFramesInOneReceive",
          {{Cat({frameA, frameB}), true, {NetTest::Text("first"), NetTest::Text("second")}}},
@@ -65,21 +69,32 @@ std::vector<CutCase> Cases() {
          {{Bytes{0, 0}, true, {}}, {Cat({Bytes{0, 2}, Bytes{7, 8}}), true, {{7, 8}}}},
          0},
         {"FrameAndTheStartOfTheNext", {{Cat({frameA, Bytes{0, 0, 0}}), true, {NetTest::Text("first")}}}, 3},
-        {"EmptyBodyHeldUntilAByteMore", {{Header(0), true, {}}, {Bytes{0}, true, {Bytes{}}}}, 1},
-        {"NegativeLengthRefused", {{Header(-1), true, {}}, {Bytes{1}, false, {}}}, 5},
-        {"LengthAboveTheLimitRefused", {{Cat({Header(kMax + 1), Bytes{1}}), false, {}}}, 5},
-        {"LargestFrameThatFitsDelivered", {{Cat({Header(kMax - 4), big}), true, {big}}}, 0},
-        {"FrameOneByteOverTheHeldLimitRefused",
-         {{Cat({Header(kMax - 3), Body(static_cast<size_t>(kMax - 3))}), false, {}}},
-         kMax + 1},
-        {"BodyOfExactlyTheLimitRefusedOnceHeld",
-         {{Cat({Header(kMax), Body(static_cast<size_t>(kMax - 4))}), true, {}}, {Body(4), false, {}}},
-         kMax + 4},
-        {"FitsAloneButNotWithTheNextFramesStart",
-         {{Cat({Header(kMax - 10), Body(static_cast<size_t>(kMax - 10)), Header(3), Bytes{1, 2, 3, 4}}),
-           false,
-           {}}},
-         kMax + 2},
+        // An empty frame that ends a receive is complete: no byte more is needed (none may ever come).
+        {"EmptyBodyEndingAReceiveDeliveredAtOnce", {{Header(0), true, {Bytes{}}}}, 0},
+        {"EmptyBodiesAfterAFrameDeliveredAtOnce",
+         {{Cat({frameA, Header(0), Header(0)}), true, {NetTest::Text("first"), Bytes{}, Bytes{}}}},
+         0},
+        {"EmptyBodyWithItsHeaderSplitDeliveredWithTheLastHeaderByte",
+         {{Bytes{0, 0, 0}, true, {}}, {Bytes{0}, true, {Bytes{}}}},
+         0},
+        {"NegativeLengthRefusedOnItsHeader", {{Header(-1), false, {}}}, 4},
+        {"FramesBeforeARefusedLengthDelivered",
+         {{Cat({frameA, Header(INT32_MIN)}), false, {NetTest::Text("first")}}},
+         4},
+        {"LengthAboveTheLimitRefusedOnItsHeader", {{Header(kMax + 1), false, {}}}, 4},
+        {"LengthAboveTheLimitRefusedWithBytesAfterIt", {{Cat({Header(kMax + 1), Bytes{1}}), false, {}}}, 5},
+        {"BodyOfExactlyTheLimitDelivered", {{Cat({Header(kMax), largest}), true, {largest}}}, 0},
+        {"BodyOfExactlyTheLimitInTwoReceivesDelivered",
+         {{Cat({Header(kMax), Bytes(largest.begin(), largest.begin() + kMax / 2)}), true, {}},
+          {Bytes(largest.begin() + kMax / 2, largest.end()), true, {largest}}},
+         0},
+        // Bytes of the next frame arriving in the same receive never count against a frame's limit.
+        {"LargestBodyAndTheWholeNextFrameInOneReceive",
+         {{Cat({Header(kMax), largest, frameB}), true, {largest, NetTest::Text("second")}}},
+         0},
+        {"FitsAloneAndTheNextFramesStartWaits",
+         {{Cat({Header(kMax - 10), nearly, Header(10), Bytes{1, 2, 3, 4}}), true, {nearly}}},
+         8},
     };
 }
 
@@ -106,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, FrameCutting, testing::ValuesIn(Cases()),
 
 TEST(FrameCutter, DeliversManySmallFramesOfOneReceiveInOrder) {
     Bytes stream;
-    for (int i = 0; i < 1001; ++i) {  // empty bodies among them; the last is not empty, so nothing stays held
+    for (int i = 0; i < 1001; ++i) {  // empty bodies among them, each delivered where it stands
         auto f = Frame(Bytes(static_cast<size_t>(i % 9), static_cast<uint8_t>(i)));
         stream.insert(stream.end(), f.begin(), f.end());
     }
@@ -123,6 +138,32 @@ TEST(FrameCutter, DeliversManySmallFramesOfOneReceiveInOrder) {
     EXPECT_TRUE(keep);
     EXPECT_EQ(next, 1001);
     EXPECT_EQ(acc.DataBytes(), 0);
+}
+
+TEST(FrameCutter, HoldsAtMostOneIncompleteFrameBetweenReceivesOfLargestFrames) {
+    // Largest frames back to back, fed in the game client's 8 KiB receives, so a frame ends inside a
+    // receive that also carries the start of the next.
+    constexpr int32_t kPiece = 8192;
+    Bytes largest = Body(static_cast<size_t>(kMax));
+    Bytes stream = Cat({Header(kMax), largest, Header(3), Bytes{9, 9, 9}, Header(kMax), largest});
+    DynamicBufferManager acc(Net::Sockets::AsyncUserToken::RECEIVE_BUFFER_SIZE);
+    std::vector<int32_t> lengths;
+    int32_t mostHeld = 0;
+    for (size_t offset = 0; offset < stream.size(); offset += kPiece) {
+        int32_t count = static_cast<int32_t>(std::min<size_t>(kPiece, stream.size() - offset));
+        bool keep =
+            FrameCutter::Receive(acc, stream.data() + offset, count, kMax, [&](const uint8_t* b, int32_t n) {
+                lengths.push_back(n);
+                if (n == kMax) {
+                    EXPECT_TRUE(std::equal(b, b + n, largest.begin()));
+                }
+            });
+        ASSERT_TRUE(keep) << "refused at offset " << offset;
+        mostHeld = std::max(mostHeld, acc.DataBytes());
+    }
+    EXPECT_EQ(lengths, (std::vector<int32_t>{kMax, 3, kMax}));
+    EXPECT_EQ(acc.DataBytes(), 0);
+    EXPECT_LT(mostHeld, kMax + FrameCutter::MESSAGE_CONTENT_LENGTH_SIZE);
 }
 
 class SerializeWithLength : public testing::TestWithParam<int32_t> {};

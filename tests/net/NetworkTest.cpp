@@ -259,23 +259,38 @@ TEST(Network, TwoFramesInOneWriteGiveTwoReceiveEventsInOrder) {
     EXPECT_EQ(h.events[1]->Socket, h.ConnectedSocket());  // a Receive names its connection
 }
 
-TEST(Network, TheLargestFrameIsDeliveredWholeAndALongerOneClosesTheConnection) {
+TEST(Network, TheLargestBodyArrivingWithTheNextFrameIsDeliveredAndALongerOneClosesTheConnection) {
     Listener listener;
     Harness h(listener.Port());
     Peer peer = h.Connect(listener);
-    Bytes body(static_cast<size_t>(kMax - 4));
+    // A body of exactly the limit, and the next frame in the same write: the receive that ends the first
+    // frame carries the start of the second, so more than the limit is held at once.
+    Bytes body(static_cast<size_t>(kMax));
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i ^ (i >> 8));
-    peer.Write(Frame(body));
-    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Receive) == 1; }));
+    Bytes stream = Frame(body), next = Frame(Bytes(3000, 5));
+    stream.insert(stream.end(), next.begin(), next.end());
+    peer.Write(stream);
+    ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Receive) == 2; }));
     EXPECT_TRUE(h.Bodies()[0] == body);
+    EXPECT_EQ(h.Bodies()[1], Bytes(3000, 5));
     Bytes header(4);
     Net::FrameCutter::WriteLength(header.data(), kMax + 1);
-    header.push_back(0);
-    peer.Write(header);
+    peer.Write(header);  // refused on its header alone
     ASSERT_TRUE(h.WaitFor([&] { return h.CountOf(Type::Close) == 1; }));
-    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Receive, Type::Close}));  // no Disconnect
+    EXPECT_EQ(h.Types(), (std::vector<Type>{Type::Connect, Type::Receive, Type::Receive, Type::Close}));
     EXPECT_TRUE(peer.SeesClose());
     EXPECT_EQ(h.network.PooledOperationCount(), 2);
+}
+
+TEST(Network, AnEmptyFrameThatEndsWhatWasSentIsDeliveredWithoutWaitingForMore) {
+    Listener listener;
+    Harness h(listener.Port());
+    Peer peer = h.Connect(listener);
+    peer.Write(Frame(Text("before")));
+    peer.Write(Frame(Bytes{}));  // and then nothing more
+    ASSERT_TRUE(PumpUntil([&] { return h.CountOf(Type::Receive) == 2; }, [&] { h.Drain(); }, 5000ms));
+    EXPECT_EQ(h.Bodies(), (std::vector<Bytes>{Text("before"), Bytes{}}));
+    EXPECT_EQ(h.CountOf(Type::Close), 0u);
 }
 
 TEST(Network, MessagesQueuedBeforeTheFirstConnectAreDiscardedAndLaterOnesGoOutInOrder) {

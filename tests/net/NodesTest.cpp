@@ -1,6 +1,7 @@
 // Client and server nodes on real sockets: the pump, the connecting flag and the session states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "Support.h"
@@ -120,6 +121,88 @@ TEST(ClientNode, OneUpdateDispatchesEveryQueuedReceiveInQueueOrder) {
     probe.client.Update();
     ASSERT_EQ(probe.bodies.size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(probe.bodies[static_cast<size_t>(i)], Text(std::to_string(i)));
+}
+
+TEST(ClientNode, OneUpdateDispatchesOnlyWhatWasQueuedWhenItBeganWhileTheServerFloods) {
+    constexpr size_t kBody = 1024, kFrameBytes = kBody + 4;
+    constexpr int64_t kHold = 64 * 1024;
+    constexpr uint32_t kFrames = 4096;  // 4 MiB, far beyond the hold
+    // What may be queued at once: the hold, and the frames cut from the receive that passed it.
+    constexpr int64_t kMostQueued = kHold + 8192 + static_cast<int64_t>(kFrameBytes);
+    Listener listener;
+    ProxyProbe probe(listener.Port());
+    probe.client.GetNetwork().SetReceiveHoldLimit(kHold);
+    probe.client.Start();
+    Peer peer = listener.Accept();
+    ASSERT_TRUE(probe.Pump([&] { return probe.states.size() == 1; }));
+    auto& processor = probe.client.GetMessageProcessor();
+    SocketPtr socket = probe.client.CurrentSocket();
+    Flooder flood(peer, kFrames, kBody, false);
+
+    // Past the hold the client stops reading, so the queue stays as it is until an Update dispatches.
+    ASSERT_TRUE(PumpUntil([&] { return socket->ReceiveHeld(); }, [] {}));
+    const auto queued = static_cast<size_t>(processor.CatchedEventCounts());
+    EXPECT_GT(queued * kFrameBytes, static_cast<size_t>(kHold));
+    EXPECT_LE(static_cast<int64_t>(queued * kFrameBytes), kMostQueued);
+    size_t dispatched = 0;
+    bool arrivedDuringTheUpdate = false;
+    auto subscription = probe.client.OnReceiveMessageEvent.Add([&](Node&, NetworkEventArgs&) {
+        // At the last of the Update's share, reading has gone on (dispatching freed the hold): wait until
+        // frames queued after the Update began are there, so the Update could dispatch them.
+        if (++dispatched == queued)
+            arrivedDuringTheUpdate =
+                PumpUntil([&] { return processor.CatchedEventCounts() > 0; }, [] {}, 5000ms);
+    });
+    probe.client.Update();
+    probe.client.OnReceiveMessageEvent.Remove(subscription);
+    EXPECT_EQ(dispatched, queued);
+    EXPECT_TRUE(arrivedDuringTheUpdate);
+    EXPECT_GT(processor.CatchedEventCounts(), 0);  // they wait for the next Update
+
+    // The scripts go on calling Update, more slowly than the server writes: the queue stays bounded and
+    // every frame arrives once, in order.
+    int64_t mostQueued = 0;
+    ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() >= kFrames; },
+                          [&] {
+                              mostQueued = std::max<int64_t>(
+                                  mostQueued, int64_t{processor.CatchedEventCounts()} * kFrameBytes);
+                              probe.client.Update();
+                          }));
+    flood.Join();
+    EXPECT_EQ(flood.Written(), kFrames);
+    EXPECT_LE(mostQueued, kMostQueued);
+    ASSERT_EQ(probe.bodies.size(), kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i)
+        ASSERT_EQ(FloodIndex(probe.bodies[i], kBody), int64_t{i}) << "frame " << i;
+    EXPECT_EQ(probe.states, std::vector<S>{S::CONNECTED});
+}
+
+TEST(ClientNode, AnUpdateFromInsideAHandlerGoesOnInOrderAndTheOuterOneStopsAtItsShare) {
+    Listener listener;
+    ProxyProbe probe(listener.Port());
+    probe.client.Start();
+    Peer peer = listener.Accept();
+    ASSERT_TRUE(probe.Pump([&] { return probe.states.size() == 1; }));
+    auto& processor = probe.client.GetMessageProcessor();
+    for (int i = 0; i < 5; ++i) peer.Write(Frame(Text(std::to_string(i))));
+    ASSERT_TRUE(PumpUntil([&] { return processor.CatchedEventCounts() == 5; }, [] {}));
+    bool nested = false;
+    probe.client.OnReceiveMessageEvent.Add([&](Node&, NetworkEventArgs&) {
+        if (nested || probe.bodies.size() != 2) return;
+        nested = true;
+        for (int i = 5; i < 10; ++i) peer.Write(Frame(Text(std::to_string(i))));
+        ASSERT_TRUE(PumpUntil([&] { return processor.CatchedEventCounts() == 5; }, [] {}));
+        probe.client.Update();  // the outer share's last three, then the five that came meanwhile
+        EXPECT_EQ(probe.bodies.size(), 10u);
+        peer.Write(Frame(Text("later")));
+        ASSERT_TRUE(PumpUntil([&] { return processor.CatchedEventCounts() == 1; }, [] {}));
+    });
+    probe.client.Update();
+    ASSERT_EQ(probe.bodies.size(), 10u);  // "later" came after both pumps began
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(probe.bodies[static_cast<size_t>(i)], Text(std::to_string(i)));
+    probe.client.Update();
+    ASSERT_EQ(probe.bodies.size(), 11u);
+    EXPECT_EQ(probe.bodies.back(), Text("later"));
 }
 
 TEST(GameClient, SendsGoOutAsTheyAreOnlyWhileConnected) {

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/Protocol.h"
 #include "net/Bytes.h"
 #include "net/FrameCutter.h"
+#include "net/Protocol.h"
 
 namespace NetTest {
 
@@ -42,7 +44,9 @@ inline bool UnderSanitizer() {
     return false;
 }
 
-inline Net::Bytes Frame(const Net::Bytes& body) { return PB::Protocol::SerializeWithLength(0, body); }
+inline Net::Bytes Frame(const Net::Bytes& body) {
+    return PB::Protocol::SerializeWithLength(0, body);
+}
 
 inline Net::Bytes Text(const std::string& s) {
     return Net::Bytes(s.begin(), s.end());
@@ -224,6 +228,82 @@ public:
 private:
     Listener _listener;
     std::vector<int> _fillers;
+};
+
+// Frame i of a flood: `size` bytes (at least 4), starting with i as 4 big-endian bytes.
+inline Net::Bytes FloodBody(uint32_t i, size_t size) {
+    Net::Bytes body(size, static_cast<uint8_t>(i * 13 + 1));
+    Net::FrameCutter::WriteLength(body.data(), static_cast<int32_t>(i));
+    return body;
+}
+
+// The number a flood body carries, or -1 when the body is not one of them.
+inline int64_t FloodIndex(const Net::Bytes& body, size_t size) {
+    if (body.size() != size) return -1;
+    auto i = static_cast<uint32_t>(Net::FrameCutter::ReadLength(body.data()));
+    return body == FloodBody(i, size) ? int64_t{i} : -1;
+}
+
+// A server flooding its connection: a thread writes `count` frames of FloodBody as fast as the connection
+// takes them, then closes the connection when told to. It gives up once the connection has taken nothing
+// for `stall` (the client stopped reading for good) or `limit` has passed.
+class Flooder {
+public:
+    Flooder(
+        Peer& peer, uint32_t count, size_t bodySize, bool closeWhenDone,
+        std::chrono::milliseconds stall = 10000ms,
+        std::chrono::milliseconds limit = std::chrono::duration_cast<std::chrono::milliseconds>(kPatience))
+        : _thread([this, &peer, count, bodySize, closeWhenDone, stall, limit] {
+              Run(peer, count, bodySize, stall, limit);
+              if (closeWhenDone) peer.Close();
+              _done.store(true);
+          }) {}
+    ~Flooder() { Join(); }
+    Flooder(const Flooder&) = delete;
+    Flooder& operator=(const Flooder&) = delete;
+
+    void Join() {
+        if (_thread.joinable()) _thread.join();
+    }
+    bool Done() const { return _done.load(); }
+    // Frames written whole.
+    uint32_t Written() const { return _written.load(); }
+
+private:
+    void Run(Peer& peer, uint32_t count, size_t bodySize, std::chrono::milliseconds stall,
+             std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        constexpr uint32_t kBatch = 64;  // frames per write
+        for (uint32_t first = 0; first < count; first += kBatch) {
+            uint32_t last = std::min(count, first + kBatch);
+            Net::Bytes batch;
+            for (uint32_t i = first; i < last; ++i) {
+                Net::Bytes frame = Frame(FloodBody(i, bodySize));
+                batch.insert(batch.end(), frame.begin(), frame.end());
+            }
+            size_t sent = 0;
+            auto lastProgress = Clock::now();
+            while (sent < batch.size()) {
+                ssize_t n =
+                    ::send(peer.Fd(), batch.data() + sent, batch.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    sent += static_cast<size_t>(n);
+                    lastProgress = Clock::now();
+                    continue;
+                }
+                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+                auto now = Clock::now();
+                if (now >= deadline || now - lastProgress >= stall) return;
+                pollfd p{peer.Fd(), POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            }
+            _written.store(last);
+        }
+    }
+
+    std::atomic<uint32_t> _written{0};
+    std::atomic<bool> _done{false};
+    std::thread _thread;  // last: starts once the counters exist
 };
 
 // A port on 127.0.0.1 where nothing listens (connects are refused).

@@ -6,6 +6,7 @@ namespace Net::Sockets {
 ClientNode::ClientNode(const std::string& ip, int32_t port) : _settings(2, 8192, ip, port, 0) {
     _messageProcessor = std::make_shared<MessageProcessor>();
     _network = std::make_unique<Network>(_settings, _messageProcessor);
+    _network->SetReceiveHoldLimit(RECEIVE_HOLD_LIMIT);
 }
 
 void ClientNode::Init() {
@@ -27,9 +28,11 @@ void ClientNode::Start() {
 }
 
 void ClientNode::Update() {
-    // Drains until nothing is left, so events that arrive during the pump are dispatched too.
+    // Only the events queued when the pump began: a server that floods the connection cannot hold the
+    // frame, and what it sends meanwhile waits for the next Update.
+    const uint64_t end = BeginPump();
     std::shared_ptr<NetworkEventArgs> event;
-    while (NextEvent(event)) {
+    while (NextEvent(event, end)) {
         auto& args = *event;
         switch (args.Type) {
             case NetworkEventType::Connect:
@@ -43,6 +46,10 @@ void ClientNode::Update() {
                 break;
             case NetworkEventType::Receive:
                 OnReceiveMessage(args);
+                // Frees room in the connection's hold, so a held receive goes on.
+                if (args.Message)
+                    _network->Dispatched(args.Socket, static_cast<int64_t>(args.Message->Data.size()) +
+                                                          MessageProcessor::MESSAGE_CONTENT_LENGTH_SIZE);
                 break;
             case NetworkEventType::Close:
                 _network->OnClose(args);

@@ -12,6 +12,10 @@ namespace Net::Sockets {
 
 class ClientNode : public Node {
 public:
+    // The bytes of received frames (headers included) that Update has not dispatched yet: past this the
+    // connection is not read, so TCP holds the rest back, until Update brings them down to half of it.
+    static constexpr int64_t RECEIVE_HOLD_LIMIT = 4 * 1024 * 1024;
+
     // Settings (NumIO 2, BufferSize 8192, ip, port, Timeout 0); a non-numeric ip fails here.
     ClientNode(const std::string& ip, int32_t port);
 
@@ -20,7 +24,7 @@ public:
     void Init() override;
     // Connects unless a connect is already pending.
     void Start() override;
-    // Drains the event queue and dispatches every event on this thread.
+    // Dispatches, on this thread, the events queued when it began; later ones wait for the next Update.
     void Update() override;
 
     bool TrySetConnectingFlag();

@@ -23,7 +23,8 @@ public:
     virtual ~MessageProcessor() = default;
 
     // Appends the bytes just received to the token's accumulator and queues every complete frame as a
-    // Receive event; false when the stream must be closed (a refused length or too much held).
+    // Receive event; false when the stream must be closed (an announced length below 0 or above
+    // RECEIVE_BUFFER_MAX_SIZE).
     virtual bool ReceiveMessage(SocketOperation& operation);
 
     // From completion threads and the sending thread.

@@ -1,6 +1,7 @@
 // Net::Sockets::Node: the main-thread face of one network; drains its processor's events once per frame.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -36,20 +37,20 @@ public:
 protected:
     Node() = default;
 
-    // The next event to dispatch, oldest first: taken from the processor a batch at a time. A pump
-    // started from inside a handler goes on with the same batch, so the order holds.
-    bool NextEvent(std::shared_ptr<NetworkEventArgs>& args) {
-        if (_pendingEvents.empty()) {
-            while (_messageProcessor->CatchedEventCounts() > 0)
-                if (_messageProcessor->TryDequeueEvents(_pendingEvents)) break;
-            if (_pendingEvents.empty()) return false;
-        }
-        args = std::move(_pendingEvents.front());
-        _pendingEvents.pop_front();
-        return true;
-    }
+    // Starts one pump: takes every event queued so far (behind those a running pump still holds) and
+    // returns the end of this pump's share, for NextEvent. Events queued after this wait for the next pump,
+    // so a peer that keeps sending cannot hold one pump, and the frame, for good.
+    uint64_t BeginPump();
+    // The next event of the pump whose share ends at `end`, oldest first; false once the share is
+    // dispatched. A pump started from inside a handler takes the events behind the running one's share, so
+    // the order holds, and the running pump stops at its own share.
+    bool NextEvent(std::shared_ptr<NetworkEventArgs>& args, uint64_t end);
+    // Without a share: takes further events a batch at a time until the queue is empty.
+    bool NextEvent(std::shared_ptr<NetworkEventArgs>& args);
 
-    std::deque<std::shared_ptr<NetworkEventArgs>> _pendingEvents;
+    std::deque<std::shared_ptr<NetworkEventArgs>> _pendingEvents;  // taken from the processor, not dispatched
+    uint64_t _takenEvents = 0;                                     // events ever taken from the processor
+    uint64_t _dispatchedEvents = 0;                                // events ever handed out by NextEvent
 
     std::shared_ptr<MessageProcessor> _messageProcessor;
     std::unique_ptr<Network> _network;  // declared after the processor it shares, so it goes first

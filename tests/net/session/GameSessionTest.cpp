@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "net/Support.h"
@@ -23,6 +25,16 @@ size_t ThreadCount() {
         ++n;
     }
     return n;
+}
+
+// The process's resident memory.
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return int64_t{resident} * ::sysconf(_SC_PAGESIZE);
 }
 
 std::vector<std::pair<int, Bytes>> Contents(const GameSession::ProtocolList& list) {
@@ -150,6 +162,44 @@ std::string EndingName(const testing::TestParamInfo<Ending>& info) {
 INSTANTIATE_TEST_SUITE_P(Endings, GameSessionEnding,
                          testing::Values(Ending::ServerCloses, Ending::FrameRefused, Ending::SessionCloses),
                          EndingName);
+
+TEST(GameSession, AFloodingServerNeitherHoldsAnUpdateNorGrowsMemoryAndEveryFrameArrivesInOrder) {
+    constexpr size_t kBody = 2048, kFrameBytes = kBody + 4;
+    constexpr uint32_t kFrames = 32768;  // 64 MiB, sixteen times the hold
+    // One Update dispatches what was queued when it began: at most the hold and the frames cut from the
+    // receive that passed it.
+    constexpr int64_t kMostPerUpdate =
+        Net::Sockets::ClientNode::RECEIVE_HOLD_LIMIT + 8192 + static_cast<int64_t>(kFrameBytes);
+    Connected c;
+    const int64_t residentBefore = ResidentBytes();
+    int64_t mostResident = residentBefore;
+    uint32_t next = 0;
+    size_t mostPerUpdate = 0, updates = 0;
+    bool inOrder = true;
+    {
+        Flooder flood(c.peer, kFrames, kBody, true);
+        // A script's frame: Update, then take what arrived. It ends with the disconnect that follows the
+        // last frame.
+        ASSERT_TRUE(PumpSession(c.session, [&] {
+            auto list = c.session.GetProtocols();
+            ++updates;
+            mostPerUpdate = std::max(mostPerUpdate, list->size());
+            for (const auto& p : *list)
+                inOrder = inOrder && p->Id == 1 && FloodIndex(p->Data, kBody) == next++;
+            mostResident = std::max(mostResident, ResidentBytes());
+            return c.session.CurrentState() == S::DISCONNECT;
+        }));
+        EXPECT_EQ(flood.Written(), kFrames);
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(next, kFrames);
+    EXPECT_LE(static_cast<int64_t>(mostPerUpdate * kFrameBytes), kMostPerUpdate)
+        << "in " << updates << " updates";
+    if (!UnderSanitizer()) {
+        // What the client holds at once: the hold in the queue and one Update's bodies in the list.
+        EXPECT_LT(mostResident - residentBefore, int64_t{32} << 20);
+    }
+}
 
 TEST(GameSession, ARefusedConnectRaisesConnectFailed) {
     GameSession session;

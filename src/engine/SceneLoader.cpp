@@ -2,10 +2,10 @@
 // then run the creation hooks of the whole set at once.
 #include "engine/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/World.h"
@@ -82,11 +82,9 @@ const nlohmann::json& ObjectsOf(const nlohmann::json& document) {
 }  // namespace
 
 std::vector<GameObject*> SceneLoader::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError("cannot read scene file " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) throw SceneError("cannot read scene file " + path);
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded()) throw SceneError("scene file " + path + " is not valid JSON");
     return Load(document);
 }

@@ -47,8 +47,8 @@ public:
     WebRequestResult result() const;
     // The server answered with a status of 400 or above (http and https only).
     bool isHttpError() const { return result() == WebRequestResult::ProtocolError; }
-    // No complete answer: no connection, name look-up, TLS or time-out failure, a local file that cannot be
-    // read, or a destination file that cannot be written.
+    // No complete answer: no connection, name look-up, TLS or time-out failure, a local path that is no
+    // file or cannot be read, or a destination file that cannot be written.
     bool isNetworkError() const { return result() == WebRequestResult::ConnectionError; }
     // The HTTP status of the last response (0 for file transfers and when none arrived).
     long responseCode() const;

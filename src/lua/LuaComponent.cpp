@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
 #include "engine/Debug.h"
+#include "engine/FileElseFetch.h"
 #include "engine/Message.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/WebRequest.h"
@@ -106,19 +107,10 @@ Engine::Task LuaComponent::LoadStart() {
 void LuaComponent::LoadLuaManifest() {
     if (!_luaFiles.empty()) return;
     if (Lua::EditorScriptsEnabled()) return;  // the scripts are plain files: no manifest
-    std::string text;
-    std::string persistent = Engine::Application::persistentDataPath() + _luaManifest;
-    if (std::filesystem::exists(persistent)) {
-        std::ifstream in(persistent, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
-    } else {
-        auto request = Engine::WebRequest::Get(Engine::Application::streamingAssetsPath() + _luaManifest);
-        request.SendAndWait();
-        if (request.error().empty()) text = request.text();
-    }
-    _luaFiles = SplitLines(text);
+    std::optional<std::string> text =
+        Engine::ReadFileElseFetch(Engine::Application::persistentDataPath() + _luaManifest,
+                                  Engine::Application::streamingAssetsPath() + _luaManifest);
+    _luaFiles = SplitLines(text.value_or(""));
 }
 
 void LuaComponent::LoadLuaAssetBundles() {

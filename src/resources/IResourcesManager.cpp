@@ -1,13 +1,9 @@
 // The resource manager's creation and the script-bundle loading of the Lua bootstrap.
 #include "resources/IResourcesManager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
-#include "engine/WebRequest.h"
+#include "engine/FileElseFetch.h"
 #include "shell/BuildSettings.h"
 #include "shell/Provider.h"
 
@@ -32,19 +28,7 @@ void IResourcesManager::ComputePaths() {
 
 std::unique_ptr<Engine::AssetBundle> IResourcesManager::LoadLuaCode(const std::string& name) {
     if (!_instance) ComputePaths();  // no component yet: the folders as they are now
-    std::string bytes;
-    std::string persistent = _persPath + name;
-    if (std::filesystem::is_regular_file(persistent)) {
-        std::ifstream in(persistent, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        bytes = s.str();
-    } else {
-        // The streaming assets folder may be inside the package: fetched, the main thread waiting.
-        auto request = Engine::WebRequest::Get(_streamPath + name);
-        request.SendAndWait();
-        if (request.error().empty()) bytes = request.text();
-    }
+    std::string bytes = Engine::ReadFileElseFetch(_persPath + name, _streamPath + name).value_or("");
     const unsigned char key = BuildSettings::ScriptXorKey();
     for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
     return Engine::AssetBundle::LoadFromMemory(std::move(bytes));

@@ -8,6 +8,7 @@
 #include "app/pack/ScriptPacker.h"
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
+#include "engine/FileRead.h"
 #include "engine/World.h"
 #include "resources/IResourcesManager.h"
 #include "shell/BuildSettings.h"
@@ -28,16 +29,14 @@ TEST(ScriptPacker, BundlesOpenThroughTheDeviceLoaderWithTheBuildKey) {
     EXPECT_EQ(packed[0].fileName, "init.lua.bytes.ab");
     EXPECT_EQ(packed[1].key, "UI/Login");
     EXPECT_EQ(packed[1].fileName, "ui/login.lua.bytes.ab");
-    std::ifstream manifest(root / "S" / "AssetBundles" / "LuaManifest.txt");
-    std::stringstream text;
-    text << manifest.rdbuf();
-    EXPECT_EQ(text.str(), "Init\nUI/Login\n");
+    EXPECT_EQ(Engine::ReadWholeFile((root / "S" / "AssetBundles" / "LuaManifest.txt").string()),
+              "Init\nUI/Login\n");
 
     // The bytes on disk are not a bundle until the build's key is applied again.
-    std::ifstream raw(root / "S" / "AssetBundles" / "Android" / "lua" / "ui" / "login.lua.bytes.ab", std::ios::binary);
-    std::stringstream rawBytes;
-    rawBytes << raw.rdbuf();
-    EXPECT_EQ(Engine::AssetBundle::LoadFromMemory(rawBytes.str()), nullptr);
+    auto rawBytes = Engine::ReadWholeFile(
+        (root / "S" / "AssetBundles" / "Android" / "lua" / "ui" / "login.lua.bytes.ab").string());
+    ASSERT_TRUE(rawBytes);
+    EXPECT_EQ(Engine::AssetBundle::LoadFromMemory(*rawBytes), nullptr);
 
     BuildSettings::Reset();
     fs::path iniPath = root / "key.ini";

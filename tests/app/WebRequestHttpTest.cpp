@@ -10,13 +10,17 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SelfSignedCertificate.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -27,14 +31,6 @@ std::string Pattern(size_t size) {
     std::string s(size, '\0');
     for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7919) >> 3);
     return s;
-}
-
-// Starts `server` on a free loopback port and returns once its accept loop runs.
-int Listen(httplib::Server& server, std::thread& thread) {
-    int port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([&server] { server.listen_after_bind(); });
-    for (int i = 0; i < 10000 && !server.is_running(); ++i) std::this_thread::sleep_for(1ms);
-    return port;
 }
 
 // A server with the answers the tests need; records the client port of every request, so requests
@@ -72,16 +68,13 @@ public:
             _clientPorts.insert(req.remote_port);
             ++_requests;
         });
-        _port = Listen(_server, _thread);
+        _serving.emplace(_server);
     }
     ~TestServer() {
         OpenGate();
-        _server.stop();
-        _thread.join();
+        _serving.reset();
     }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + path;
-    }
+    std::string Url(const std::string& path) const { return _serving->Url(path); }
     void OpenGate() {
         std::lock_guard lock(_mutex);
         _gateOpen = true;
@@ -102,8 +95,7 @@ public:
 
 private:
     httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
+    std::optional<TestSupport::LoopbackServing> _serving;
     std::mutex _mutex;
     std::condition_variable _changed;
     bool _gateOpen = false;
@@ -144,10 +136,7 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const fs::path& p) { return ReadWholeFile(p.string()).value_or(""); }
     std::vector<std::string> Listing() {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -252,30 +241,24 @@ TEST_F(WebRequestHttp, AStalledAnswerEndsWithANetworkErrorAfterTheTimeout) {
 
 TEST_F(WebRequestHttp, TlsCertificatesAreVerified) {
     // A self-signed certificate: a client that checks it must refuse the server.
-    fs::path cert = dir / "cert.pem", key = dir / "key.pem";
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                          key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    TestSupport::SelfSignedCertificate credentials;
+    httplib::SSLServer tls(credentials.Certificate(), credentials.Key());
     ASSERT_TRUE(tls.is_valid());
     tls.Get("/hello",
             [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-    std::thread thread;
-    int port = Listen(tls, thread);
+    TestSupport::LoopbackServing serving(tls);
 
-    httplib::SSLClient unchecked("127.0.0.1", port);  // shows the server itself answers
+    httplib::SSLClient unchecked("127.0.0.1", serving.port);  // shows the server itself answers
     unchecked.enable_server_certificate_verification(false);
     auto answer = unchecked.Get("/hello");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, "hello");
 
-    WebRequest request = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/hello");
+    WebRequest request = WebRequest::Get(serving.Url("/hello", "https"));
     request.SendAndWait();
     EXPECT_TRUE(request.isNetworkError());
     EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
     EXPECT_EQ(request.text(), "");
-    tls.stop();
-    thread.join();
 }
 
 TEST_F(WebRequestHttp, AwaitedRequestsResumeTheirTasksInTheFrameTheyFinish) {

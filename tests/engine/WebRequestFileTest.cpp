@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
@@ -29,10 +30,7 @@ protected:
         std::ofstream(p, std::ios::binary) << content;
         return p;
     }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const fs::path& p) { return ReadWholeFile(p.string()).value_or(""); }
     std::vector<std::string> Listing(const fs::path& folder) {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -89,6 +87,18 @@ TEST_F(WebRequestFileTest, AMissingFileIsANetworkError) {
         EXPECT_TRUE(request.isNetworkError());
         EXPECT_FALSE(request.isHttpError());
         EXPECT_NE(request.error(), "");
+    }
+}
+
+TEST_F(WebRequestFileTest, AFolderIsANetworkErrorNotAnEmptyBody) {
+    fs::create_directories(dir / "a folder" / "inside");
+    for (const std::string& url : {(dir / "a folder").string(), "file://" + (dir / "a%20folder").string()}) {
+        SCOPED_TRACE(url);
+        WebRequest request = WebRequest::Get(url);
+        request.SendAndWait();
+        EXPECT_TRUE(request.isNetworkError());
+        EXPECT_NE(request.error().find("is not a file"), std::string::npos) << request.error();
+        EXPECT_EQ(request.text(), "");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/FileRead.h"
 #include "integration/Subprocess.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -63,10 +64,8 @@ TEST_F(RunTest, DiscoveryFindsTheGameServerAndTheLogFileStartsWithTheStartLine) 
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].filename().string().rfind("debug_log[", 0), 0u);
     EXPECT_EQ(FirstLine(logs[0]), "===================================start game=============================");
-    std::ifstream in(logs[0]);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_NE(content.str().find("初始化服务器完成.......127.0.0.1"), std::string::npos);
+    std::string content = Engine::ReadWholeFile(logs[0].string()).value_or("");
+    EXPECT_NE(content.find("初始化服务器完成.......127.0.0.1"), std::string::npos);
 }
 
 TEST_F(RunTest, AnErrorDocumentIsAFailedDiscovery) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/FileRead.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/UIRenderer.h"
 #include "integration/Subprocess.h"
@@ -46,8 +47,8 @@ protected:
         return RunVantra(args);
     }
     std::vector<uint8_t> Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes = Engine::ReadWholeFile(file.string()).value_or("");
+        return {bytes.begin(), bytes.end()};
     }
     fs::path dir;
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "LuaTestSupport.h"
+#include "engine/FileRead.h"
 #include "lua/pb/PbModule.h"
 
 using LuaTest::ErrorOf;
@@ -21,10 +22,9 @@ std::string GameDescriptorSet() {
         std::string cmd = "protoc --descriptor_set_out=" + out + " --include_imports -I " VANTRA_SOURCE_DIR
                           "/tests/lua/data game.proto";
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("protoc failed: " + cmd);
-        std::ifstream in(out, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        auto bytes = Engine::ReadWholeFile(out);
+        if (!bytes) throw std::runtime_error("protoc wrote no descriptor set: " + cmd);
+        return *bytes;
     }();
     return bytes;
 }

@@ -1,16 +1,16 @@
 // The HTTP transport against local servers on 127.0.0.1: whole replies, failures, time-outs, cookies, TLS.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "Support.h"
 #include "net/https/ClientNode.h"
 #include "net/sockets/AsyncUserToken.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SelfSignedCertificate.h"
 
 using namespace NetTest;
 using Net::Bytes;
@@ -23,25 +23,19 @@ public:
         : _server(std::move(server)) {}
     httplib::Server& operator*() { return *_server; }
     httplib::Server* operator->() { return _server.get(); }
+    // After the routes are set.
     void Start() {
-        _port = _server->bind_to_any_port("127.0.0.1");
-        ASSERT_GT(_port, 0);
-        _thread = std::thread([this] { _server->listen_after_bind(); });
-        // A stop before the loop runs would be missed and leave the thread listening.
-        ASSERT_TRUE(PumpUntil([&] { return _server->is_running(); }, [] {}));
-    }
-    ~LocalHttp() {
-        _server->stop();
-        if (_thread.joinable()) _thread.join();
+        _serving.emplace(*_server);
+        ASSERT_GT(_serving->port, 0);
+        ASSERT_TRUE(_server->is_running());
     }
     std::string Url(const std::string& path, const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(_port) + path;
+        return _serving->Url(path, scheme);
     }
 
 private:
     std::unique_ptr<httplib::Server> _server;
-    std::thread _thread;
-    int _port = 0;
+    std::optional<TestSupport::LoopbackServing> _serving;  // after the server: it stops first
 };
 
 // A game client with its delivered replies collected.
@@ -241,36 +235,10 @@ TEST(HttpTransport, ABodyThatStallsAfterTheHeadersEndsTheSendAfterTheTimeoutWith
     EXPECT_EQ(network.PooledRecordCount(), 2);
 }
 
-namespace {
-// A self-signed certificate for 127.0.0.1 that no trust store knows.
-struct SelfSigned {
-    SelfSigned() {
-        key = EVP_RSA_gen(2048);
-        cert = X509_new();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509_sign(cert, key, EVP_sha256());
-    }
-    ~SelfSigned() {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-    EVP_PKEY* key;
-    X509* cert;
-};
-}  // namespace
-
 TEST(HttpTransport, AnHttpsServerWithAnUntrustedCertificateDeliversNothing) {
-    SelfSigned credentials;
+    TestSupport::SelfSignedCertificate credentials;
     std::atomic<int> served{0};
-    LocalHttp https(std::make_unique<httplib::SSLServer>(credentials.cert, credentials.key));
+    LocalHttp https(std::make_unique<httplib::SSLServer>(credentials.Certificate(), credentials.Key()));
     ASSERT_TRUE(https->is_valid());
     https->Post("/secret", [&](const httplib::Request&, httplib::Response& res) {
         ++served;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Message.h"
@@ -133,11 +134,9 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
 }
 
 std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DeviceEventsError("cannot read device events file " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseDeviceEvents(text.str());
+    std::optional<std::string> text = Engine::ReadWholeFile(path);
+    if (!text) throw DeviceEventsError("cannot read device events file " + path);
+    return ParseDeviceEvents(*text);
 }
 
 void DeviceEventPlayer::DeliverDue(double gameTime) {

@@ -1,20 +1,20 @@
 // Script bundles: one engine asset bundle per script, XORed with the build's one-byte key.
 #include "app/pack/ScriptPacker.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "engine/AssetBundleWriter.h"
 #include "engine/AtomicFile.h"
+#include "engine/FileRead.h"
 
 namespace App {
 namespace fs = std::filesystem;
@@ -32,15 +32,15 @@ std::vector<PackedScript> PackScripts(const std::string& scriptsDir, const std::
         PackedScript s;
         s.key = relative.substr(0, relative.size() - 4);
         std::string lower = s.key;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         std::replace(lower.begin(), lower.end(), '.', '/');
         s.fileName = lower + ".lua.bytes.ab";
 
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream source;
-        source << in.rdbuf();
+        std::optional<std::string> source = Engine::ReadWholeFile(file.string());
+        if (!source) throw std::runtime_error("cannot read " + file.string());
         Engine::AssetBundleWriter writer;
-        writer.AddText(file.stem().string() + ".lua.bytes", source.str());
+        writer.AddText(file.stem().string() + ".lua.bytes", *source);
         std::string bytes = writer.ToBytes();
         for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ xorKey);
         fs::path target = fs::path(outDir) / "AssetBundles" / platform / "lua" / s.fileName;
@@ -97,18 +97,18 @@ std::vector<std::string> WriteProtoModules(const std::string& protoDir, const st
         if (entry.path().extension() != ".proto") continue;
         fs::path desc = fs::temp_directory_path() / ("vantra-pack-" + std::to_string(::getpid()) + "-" +
                                                      entry.path().stem().string() + ".desc");
-        if (!RunProtoc({"protoc", "--include_imports", "--descriptor_set_out=" + desc.string(), "-I", protoDir,
-                        entry.path().filename().string()}))
+        if (!RunProtoc({"protoc", "--include_imports", "--descriptor_set_out=" + desc.string(), "-I",
+                        protoDir, entry.path().filename().string()}))
             throw std::runtime_error("protoc failed on " + entry.path().string());
-        std::ifstream in(desc, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        in.close();
+        std::optional<std::string> bytes = Engine::ReadWholeFile(desc.string());
         fs::remove(desc);
+        if (!bytes)
+            throw std::runtime_error("cannot read the descriptor set protoc wrote for " +
+                                     entry.path().string());
         std::string name = entry.path().stem().string();
         fs::path module = fs::path(scriptsDir) / "proto" / (name + ".lua");
         std::string text = "-- The descriptor set of " + entry.path().filename().string() +
-                           ", written by vantra pack.\nreturn " + LuaStringLiteral(bytes.str()) + "\n";
+                           ", written by vantra pack.\nreturn " + LuaStringLiteral(*bytes) + "\n";
         std::string error;
         if (!Engine::WriteFileAtomically(module, text, &error))
             throw std::runtime_error("cannot write " + module.string() + ": " + error);

@@ -1,9 +1,7 @@
 // Script look-up in bundles, an editor folder or search paths, and the package.loaders entry.
 #include "lua/binding/FileLoader.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/FileRead.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/StackCheck.h"
 
@@ -12,14 +10,6 @@ namespace {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::string WithLuaExtension(const std::string& fileName) {
@@ -75,14 +65,15 @@ std::string LuaFileUtils::AssetNameOf(const std::string& fileName) {
 }
 
 std::optional<std::string> LuaFileUtils::ReadFile(const std::string& fileName) const {
-    if (!_editorFolder.empty()) return ReadWholeFile(_editorFolder + "/" + WithLuaExtension(fileName));
+    if (!_editorFolder.empty())
+        return Engine::ReadWholeFile(_editorFolder + "/" + WithLuaExtension(fileName));
     if (_beZip) {
         auto it = _bundles.find(KeyOf(fileName));
         if (it == _bundles.end() || !it->second) return std::nullopt;
         return it->second->ReadAsset(AssetNameOf(fileName));
     }
     for (const std::string& folder : _searchPaths)
-        if (auto text = ReadWholeFile(folder + "/" + WithLuaExtension(fileName))) return text;
+        if (auto text = Engine::ReadWholeFile(folder + "/" + WithLuaExtension(fileName))) return text;
     return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ public:
     // Runs on the HTTP thread when the response arrived (LastOperation Send) and when the body was read
     // (LastOperation Receive), or when either failed.
     std::function<void(HttpAsyncEventArgs& args)> Completed;
-    // Runs on the HTTP thread when a wait registered for the record passes its time-out.
+    // Runs on the HTTP thread when the record's request ran out of its time-out.
     std::function<void(HttpAsyncEventArgs* state, bool timedOut)> Timeout;
 
 private:

@@ -1,4 +1,4 @@
-// Net::Https::HttpRequest and HttpResponse: one POST on libcurl and the status line that answered it.
+// Net::Https::HttpRequest and HttpResponse: one POST as it is sent, and the status line that answered it.
 #pragma once
 
 #include <curl/curl.h>
@@ -14,8 +14,8 @@ namespace Net::Https {
 
 class HttpRequest {
 public:
-    // A POST to url with content type "application/json", carrying the cookie store's cookies; TLS peers are
-    // verified and only http and https URLs are accepted.
+    // A POST to url with content type "application/json", carrying the cookie store's cookies; only http
+    // and https URLs are accepted and redirects are not followed.
     HttpRequest(const std::string& url, std::shared_ptr<CookieStore> cookies);
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
@@ -24,22 +24,21 @@ public:
     // Writes the body (the content length is its size). Without a call the request has no body and a
     // content length of 0.
     void WriteBody(const Bytes& body);
-    // Makes the transfer end with a failure (from the worker thread).
+    // Makes the transfer end with a failure (from any thread).
     void Abort() { _aborted.store(true); }
     bool IsAborted() const { return _aborted.load(); }
 
-    CURL* Handle() const { return _handle; }
+    // Sets this request on a transfer's handle; the request must outlive the transfer's use of it.
+    void Configure(CURL* handle) const;
     const std::string& Url() const { return _url; }
-    // The response code of the last status line, once headers arrived.
-    long ResponseCode() const;
 
     std::shared_ptr<CookieStore> CookieContainer;
-    // How the transfer ended (the worker writes it before reporting).
+    // Written by the HTTP thread: the response code once headers arrived, how the transfer ended.
+    long StatusCode = 0;
     CURLcode Result = CURLE_OK;
 
 private:
     std::string _url;
-    CURL* _handle = nullptr;
     curl_slist* _headers = nullptr;
     Bytes _body;
     std::atomic<bool> _aborted{false};

@@ -67,7 +67,7 @@ void Network::Send(const std::string& url, const Bytes* message, bool isKeepSess
             args->IsRefreshCookie = true;
             _cookieUrl = url;
         }
-        _worker.Begin(args, std::chrono::milliseconds(_timeout), [this] { _allDone.Set(); });
+        _worker.Begin(args, std::chrono::milliseconds(_timeout), MAX_REPLY_BYTES, [this] { _allDone.Set(); });
         _allDone.WaitOne();
         CollectHttpAsyncEventArgs(args);
     } catch (...) {
@@ -97,14 +97,12 @@ void Network::ProcessSend(HttpAsyncEventArgs& args) {
     try {
         auto& request = *args.Request;
         if (request.IsAborted() || request.Result != CURLE_OK) return;
-        long status = request.ResponseCode();
+        long status = request.StatusCode;
         if (status < 100 || status >= 400) return;
         args.Response = std::make_shared<HttpResponse>(status);
         args.ResponseStream =
             std::make_unique<ResponseStream>(args.Buffer + args.Offset, args.Count, MAX_REPLY_BYTES);
         args.LastOperation = HttpAsyncOperation::Receive;
-        // The body read is bounded by the same time-out as the response.
-        _worker.RegisterTimeout(args, std::chrono::milliseconds(_timeout));
     } catch (...) {
     }
 }

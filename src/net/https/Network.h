@@ -31,7 +31,8 @@ public:
     // Allocates the block region and creates the pooled request records.
     void InitClient(const ClientSettings& settings);
     // POSTs message (no body when null) to url and returns when the reply has been read and queued, or the
-    // request failed (nothing queued). The response and the body read each have Timeout milliseconds.
+    // request failed (nothing queued). The whole exchange, the body read included, has Timeout
+    // milliseconds, so a server that stalls after its headers holds the caller no longer than that.
     void Send(const std::string& url, const Bytes* message, bool isKeepSession);
 
     // Observations for hosts and tests.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/Application.h"
+#include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/PixelImage.h"
@@ -76,10 +77,9 @@ TEST(PixelImage, ARenderedFrameWrittenAsPngReadsBackTheSame) {
         std::filesystem::temp_directory_path() / ("vantra-frame-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(WritePng(frame, path.string(), &error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string png = Engine::ReadWholeFile(path.string()).value_or("");
     std::filesystem::remove(path);
-    auto decoded = DecodeImage(bytes, &error);
+    auto decoded = DecodeImage(std::vector<uint8_t>(png.begin(), png.end()), &error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->width, 160);
     EXPECT_EQ(decoded->height, 90);

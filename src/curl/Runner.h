@@ -1,0 +1,43 @@
+// Curl::Runner: one thread running transfers on one libcurl multi handle.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "curl/Transfer.h"
+
+namespace Curl {
+
+// One multi handle, so its connection cache lets consecutive transfers to a host reuse one connection.
+// Time-outs and size caps are the transfers' own libcurl options (Transfer::SetLimits).
+class Runner {
+public:
+    Runner();  // throws std::runtime_error when libcurl cannot create the multi handle
+    // Transfers not yet ended end with CURLE_ABORTED_BY_CALLBACK, their OnDone run on this thread.
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Any thread: runs the transfer, holding it until its OnDone has run (on the runner's thread, also
+    // when it cannot start). A transfer runs once.
+    void Start(std::shared_ptr<Transfer> transfer);
+
+private:
+    void Run();
+    void Add(std::shared_ptr<Transfer> transfer);
+    void EndFinished();
+    void StopAll();
+
+    CURLM* _multi = nullptr;
+    std::mutex _lock;
+    bool _stop = false;                                // under _lock
+    std::vector<std::shared_ptr<Transfer>> _incoming;  // under _lock
+    std::vector<std::shared_ptr<Transfer>> _active;    // runner thread only
+    std::thread _thread;
+};
+
+}  // namespace Curl

@@ -239,6 +239,15 @@ TEST_F(Binding, PrintGoesToTheEngineLog) {
     EXPECT_EQ(log.Count("hello\t42\tnil\ttrue"), 1);
 }
 
+TEST_F(Binding, EveryDebugLogKindKeepsTheWholeMessageThroughANul) {
+    for (const char* kind : {"Log", "LogWarning", "LogError"}) {
+        log.lines.clear();
+        Eval(*state, std::string("Engine.Debug.") + kind + "('before\\0after')");
+        ASSERT_EQ(log.lines.size(), 1u) << kind;
+        EXPECT_EQ(log.lines.back().message, std::string("before\0after", 12)) << kind;
+    }
+}
+
 TEST_F(Binding, DebugLogErrorCarriesTheScriptsTraceback) {
     state->DoString("function failing() Engine.Debug.LogError('bad state') end failing()", "@screen.lua");
     ASSERT_FALSE(log.lines.empty());

@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Debug.h"
+#include "engine/FileRead.h"
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
 
@@ -243,8 +244,7 @@ TEST_F(PlayerPrefsTest, TheFileStaysStrictUtf8JsonWithValidTextAsItIsAndOtherByt
     PlayerPrefs::SetString("raw", "name\xff");
     PlayerPrefs::SetInt("k\xfe", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
-    std::ifstream in(PlayerPrefs::FilePath(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ReadWholeFile(PlayerPrefs::FilePath()).value_or("");
     nlohmann::json doc = nlohmann::json::parse(text);  // throws on invalid UTF-8
     EXPECT_EQ(doc["values"]["plain"], nlohmann::json({{"string", "玩家"}}));
     // One character per byte: the ASCII stays readable, 0xFF is U+00FF.

@@ -6,16 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/FileRead.h"
 #include "integration/Subprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return Engine::ReadWholeFile(path.string()).value_or("");
 }
 
 size_t Count(const std::string& text, const std::string& part) {

@@ -133,8 +133,7 @@ TEST_F(PlayerPrefsTest, SavesReplaceTheFileWholeAndLeaveNothingElse) {
     PlayerPrefs::SetString("v", "two");
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(ListingOfP(), std::vector<std::string>{PlayerPrefs::FileName});
-    std::ifstream in(PlayerPrefs::FilePath());
-    nlohmann::json doc = nlohmann::json::parse(in);
+    nlohmann::json doc = nlohmann::json::parse(ReadWholeFile(PlayerPrefs::FilePath()).value_or(""));
     EXPECT_EQ(doc["values"]["v"]["string"], "two");
 }
 

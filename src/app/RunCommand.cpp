@@ -1,16 +1,18 @@
 // The run subcommand's flags and the start of a device session on the desktop.
 #include "app/RunCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/Components.h"
 #include "app/ScriptApi.h"
+#include "app/host/DeviceEventPlayer.h"
 #include "app/host/DeviceEvents.h"
 #include "app/host/ScreenHost.h"
+#include "app/host/ScriptThread.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/FrameLoop.h"
@@ -25,13 +27,22 @@ namespace App {
 namespace fs = std::filesystem;
 
 namespace {
-std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+// The absolute, normal form of a folder's path, without a final separator ("." names the current folder).
+fs::path AbsoluteFolder(const std::string& path) {
+    fs::path p = fs::absolute(path).lexically_normal();
+    if (p.has_relative_path() && !p.has_filename()) p = p.parent_path();
+    return p;
+}
 }  // namespace
 
 int RunShell(const RunOptions& o) {
     auto platform = Engine::ParsePlatform(o.platform);
     if (!platform) {
         std::cerr << "vantra run: unknown platform \"" << o.platform << "\"\n";
+        return 2;
+    }
+    if (o.dataDir.empty() || o.streamingDir.empty()) {
+        std::cerr << "vantra run: --data and --streaming must name a folder\n";
         return 2;
     }
     std::vector<DeviceEvent> events;
@@ -53,8 +64,10 @@ int RunShell(const RunOptions& o) {
     Engine::MainThread::Claim();
     Engine::Debug::SetConsoleEcho(true);
     if (auto size = ParseScreenSize(o.screen)) Engine::Screen::SetResolution(size->first, size->second);
-    Engine::Application::Configure(Absolute(o.dataDir), Absolute(o.streamingDir),
-                                   Absolute(fs::path(o.dataDir).parent_path().string()), *platform, o.editor);
+    // The application data folder is the one that holds P, also when P is given as a bare name or ".".
+    fs::path persistent = AbsoluteFolder(o.dataDir);
+    Engine::Application::Configure(persistent.string(), AbsoluteFolder(o.streamingDir).string(),
+                                   persistent.parent_path().string(), *platform, o.editor);
     RegisterAllComponents();
     SetHostScriptApi();
     ConfigureEditorScripts(o.editor, o.scriptsDir);
@@ -105,30 +118,46 @@ void AddRunCommand(CLI::App& cli, Action& selected) {
     CLI::App* run = cli.add_subcommand("run", "Create the boot scene and run the shell as a device would");
     run->add_option("--data", options->dataDir, "Persistent data folder P")->capture_default_str();
     run->add_option("--streaming", options->streamingDir, "Streaming assets folder S")->capture_default_str();
-    run->add_option("--settings", options->settingsFile, "Channel build settings (INI)")->capture_default_str();
-    run->add_option("--content-url", options->contentUrl, "Content server base URL (overrides the settings)");
+    run->add_option("--settings", options->settingsFile, "Channel build settings (INI)")
+        ->capture_default_str();
+    run->add_option("--content-url", options->contentUrl, "Content server base URL (overrides the settings)")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                return BuildSettings::IsContentBaseUrl(value) ? std::string()
+                                                              : "not an http:// or https:// URL: " + value;
+            },
+            "URL"));
     run->add_option("--scene", options->sceneFile, "Boot scene document (JSON)")->capture_default_str();
     run->add_flag("--editor", options->editor, "Editor mode: no hot update, scripts from --scripts");
     run->add_option("--scripts", options->scriptsDir, "Folder of plain Lua scripts for editor mode");
-    run->add_option("--frames", options->frames, "Stop after N frames (0: no limit)")->check(CLI::NonNegativeNumber);
+    run->add_option("--frames", options->frames, "Stop after N frames (0: no limit)")
+        ->check(CLI::NonNegativeNumber);
     run->add_option("--seconds", options->seconds, "Stop after S seconds of game time (0: no limit)")
         ->check(CLI::NonNegativeNumber);
     run->add_option("--fps", options->fps, "Frame rate to pace to; 0 runs unthrottled")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    run->add_option("--platform", options->platform, "Platform to emulate: Android, iOS, Windows, OSX, Linux, WebGL")
+    run->add_option("--platform", options->platform,
+                    "Platform to emulate: Android, iOS, Windows, OSX, Linux, WebGL")
         ->capture_default_str();
     run->add_option("--native", options->nativeFile,
                     "Timed device events to replay: '<seconds> <Object> <Operation> [arg]', '@key Escape', "
                     "'@pointer down|up|move|tap X Y', '@focus true|false', '@pause true|false', '@quit'");
-    run->add_flag("--window", options->window, "Show each frame in a window (closing it quits); headless otherwise");
-    run->add_option("--screenshot", options->screenshotFile, "Write a PNG of the last frame when the run ends");
+    run->add_flag("--window", options->window,
+                  "Show each frame in a window (closing it quits); headless otherwise");
+    run->add_option("--screenshot", options->screenshotFile,
+                    "Write a PNG of the last frame when the run ends");
     run->add_option("--screen", options->screen, "Screen size in pixels, WxH")
         ->capture_default_str()
         ->check(CLI::Validator(
-            [](std::string& value) { return ParseScreenSize(value) ? std::string() : "not a size WxH: " + value; },
+            [](std::string& value) {
+                return ParseScreenSize(value) ? std::string() : "not a size WxH: " + value;
+            },
             "WxH"));
-    run->callback([options, &selected] { selected = [options] { return RunShell(*options); }; });
+    // On a thread of its own whose stack holds any script's recursion (see RunOnScriptThread).
+    run->callback([options, &selected] {
+        selected = [options] { return RunOnScriptThread([&] { return RunShell(*options); }); };
+    });
 }
 
 }  // namespace App

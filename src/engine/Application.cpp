@@ -1,7 +1,11 @@
 // Application facts held for the host.
 #include "engine/Application.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
+
+#include "engine/Debug.h"
 
 namespace Engine {
 namespace {
@@ -30,8 +34,18 @@ RuntimePlatform Application::platform() { return F().platform; }
 bool Application::isEditor() { return F().editor; }
 bool Application::runInBackground() { return F().background; }
 void Application::SetRunInBackground(bool on) { F().background = on; }
-void Application::Quit(int code) {
-    if (!F().quit) F().quit = code;
+void Application::Quit(double code) {
+    if (F().quit) return;  // the first request decides
+    if (code >= 0 && code <= 255 && code == std::floor(code)) {
+        F().quit = static_cast<int>(code);
+        return;
+    }
+    // A process reports only 0 to 255 (256 would read as 0): an unusable code must not pass for success.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", code);
+    Debug::LogWarning(std::string("Application.Quit(") + text +
+                      "): an exit code is a whole number from 0 to 255; the process exits with 1");
+    F().quit = 1;
 }
 std::optional<int> Application::QuitRequested() { return F().quit; }
 void Application::ResetQuit() { F().quit.reset(); }

@@ -18,8 +18,9 @@ public:
     static bool runInBackground();
     static void SetRunInBackground(bool on);
 
-    // Asks the host to end the process after this frame with the given exit code.
-    static void Quit(int code = 0);
+    // Asks the host to end the process after this frame with the given exit code; the first request counts.
+    // A code that is not a whole number from 0 to 255 is logged as a warning and becomes 1.
+    static void Quit(double code = 0);
     static std::optional<int> QuitRequested();
 
     // Set by the host before the first scene is created.

@@ -3,7 +3,9 @@
 
 #include <ini.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -64,6 +66,10 @@ void BuildSettings::SetContentBaseUrl(std::string url) {
     ossPath = std::move(url);
 }
 
+bool BuildSettings::IsContentBaseUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
 namespace {
 
 struct Reader {
@@ -95,7 +101,7 @@ void BuildSettings::LoadFile(const std::string& path) {
         {"build.channel", [](const std::string& v) { _channel = FromTable(ChannelTable(), v, "Config_Channel"); }},
         {"build.subChannel", [](const std::string& v) { _subChannel = FromTable(SubChannelTable(), v, "Config_subChannel"); }},
         {"content.baseUrl", [](const std::string& v) {
-             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+             if (!IsContentBaseUrl(v))
                  throw SettingsError("content.baseUrl must be an http:// or https:// URL");
              SetContentBaseUrl(v);
          }},
@@ -149,7 +155,12 @@ void BuildSettings::LoadFile(const std::string& path) {
             return 1;
         },
         &context);
+    // A read that fails (a folder opens, then fails to read) must not pass for an empty file.
+    bool readFailed = std::ferror(file) != 0;
+    int readErrno = errno;
     std::fclose(file);
+    if (readFailed)
+        throw SettingsError("cannot read settings file " + path + ": " + std::strerror(readErrno));
     if (line != 0) {
         std::string reason = context.error.empty() ? "syntax error" : context.error;
         throw SettingsError(path + ":" + std::to_string(line) + ": " + reason);

@@ -41,6 +41,8 @@ public:
     // Settings with no property of their own, read by the parts that need them.
     static const std::string& ContentBaseUrl() { return ossPath; }
     static void SetContentBaseUrl(std::string url);
+    // Whether `url` can be the content server base URL: it starts with http:// or https://.
+    static bool IsContentBaseUrl(const std::string& url);
     static const std::string& WhiteListAddress() { return whiteListAddress; }
     static unsigned char ScriptXorKey() { return scriptXorKey; }
     static double DiscoveryTimeoutSeconds() { return discoveryTimeoutSeconds; }

@@ -28,14 +28,22 @@ TEST(DeviceEvents, ParsesEveryFormOfLine) {
 }
 
 TEST(DeviceEvents, MalformedLinesAreErrorsWithTheirNumber) {
-    const std::pair<const char*, const char*> cases[] = {{"soon SDKControl Hello\n", "line 1"},
-                                                         {"1 SDKControl\n", "line 1"},
-                                                         {"1 @key\n", "unknown key"},
-                                                         {"#\n1 @focus maybe\n", "line 2"},
-                                                         {"1 @pointer press 1 2\n", "@pointer"},
-                                                         {"1 @pointer tap 1\n", "@pointer"},
-                                                         {"-1 @quit\n", "line 1"},
-                                                         {"1\n", "nothing after the time"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"soon SDKControl Hello\n", "line 1"},
+        {"1 SDKControl\n", "line 1"},
+        {"1 @key\n", "unknown key"},
+        {"#\n1 @focus maybe\n", "line 2"},
+        {"1 @pointer press 1 2\n", "@pointer"},
+        {"1 @pointer tap 1\n", "@pointer"},
+        {"-1 @quit\n", "line 1"},
+        {"1\n", "nothing after the time"},
+        {"nan SDKControl Hello\n1 @quit\n", "line 1"},
+        {"0 @quit\n-nan @quit\n", "line 2"},
+        {"inf @quit\n", "line 1"},
+        {"1 @quit\nInfinity @quit\n", "line 2"},
+        {"1e400 @quit\n", "line 1"},
+        {"2 @quit\n1.5 @quit\n", "line 2: time 1.5 is earlier"},
+        {"2 @quit\n\n# c\n1 @quit\n", "line 4"}};
     for (const auto& [text, reason] : cases) {
         try {
             ParseDeviceEvents(text);
@@ -44,6 +52,14 @@ TEST(DeviceEvents, MalformedLinesAreErrorsWithTheirNumber) {
             EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(DeviceEvents, EqualTimesKeepFileOrder) {
+    auto events = ParseDeviceEvents("0 @focus false\n1 SDKControl A\n1 SDKControl B\n# 0.5 @quit\n1 @quit\n");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1].operation, "A");
+    EXPECT_EQ(events[2].operation, "B");
+    EXPECT_EQ(events[3].kind, DeviceEvent::Kind::Quit);
 }
 
 namespace {

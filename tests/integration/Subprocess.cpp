@@ -10,10 +10,15 @@
 
 namespace TestSupport {
 
-std::string VantraPath() { return std::string(VANTRA_BINARY_DIR) + "/src/app/vantra"; }
-std::string SourcePath(const std::string& relative) { return std::string(VANTRA_SOURCE_DIR) + "/" + relative; }
+std::string VantraPath() {
+    return std::string(VANTRA_BINARY_DIR) + "/src/app/vantra";
+}
+std::string SourcePath(const std::string& relative) {
+    return std::string(VANTRA_SOURCE_DIR) + "/" + relative;
+}
 
-ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds) {
+ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds,
+                        const std::string& workingDirectory) {
     ProcessResult result;
     int fds[2];
     if (pipe(fds) != 0) return result;
@@ -23,6 +28,7 @@ ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         std::string path = VantraPath();
         argv.push_back(path.data());
@@ -36,7 +42,8 @@ ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     char buf[4096];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             break;

@@ -11,8 +11,10 @@ struct ProcessResult {
     std::string output;  // stdout and stderr together
 };
 
-// Runs `vantra` with the arguments; the run is ended after `timeoutSeconds` (exit code -1 then).
-ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds = 60);
+// Runs `vantra` with the arguments; the run is ended after `timeoutSeconds` (exit code -1 then). A
+// `workingDirectory` other than "" is the current folder of the run.
+ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds = 60,
+                        const std::string& workingDirectory = {});
 std::string VantraPath();
 std::string SourcePath(const std::string& relative);
 

@@ -118,6 +118,16 @@ TEST_F(BuildSettingsTest, BadSettingsFilesAreRejectedWithTheReason) {
     EXPECT_THROW(BuildSettings::LoadFile("/nonexistent/settings.ini"), SettingsError);
 }
 
+TEST_F(BuildSettingsTest, AFolderIsAnUnreadableSettingsFileNotAnEmptyOne) {
+    std::string folder = std::filesystem::temp_directory_path().string();
+    try {
+        BuildSettings::LoadFile(folder);
+        ADD_FAILURE() << "a folder was read as settings";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot read settings file " + folder, 0), 0u) << e.what();
+    }
+}
+
 TEST_F(BuildSettingsTest, PlatformNamesTheBundleFolder) {
     const std::pair<Engine::RuntimePlatform, std::string> cases[] = {
         {Engine::RuntimePlatform::Android, "Android"}, {Engine::RuntimePlatform::IPhonePlayer, "iOS"},

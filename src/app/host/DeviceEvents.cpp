@@ -1,16 +1,11 @@
-// Parsing and delivery of replayed device events.
+// The device-events file and its parser, a pure function of the text (delivery is DeviceEventPlayer's).
 #include "app/host/DeviceEvents.h"
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
 #include <string_view>
 
-#include "engine/Application.h"
 #include "engine/FileRead.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Message.h"
-#include "engine/World.h"
 
 namespace App {
 namespace {
@@ -89,11 +84,17 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
         try {
             size_t used = 0;
             e.time = std::stod(first, &used);
-            if (used != first.size() || e.time < 0) throw std::invalid_argument("time");
+            // nan and inf parse as numbers, but no frame ever starts at or after them.
+            if (used != first.size() || !std::isfinite(e.time) || e.time < 0)
+                throw std::invalid_argument("time");
         } catch (const std::exception&) {
             throw DeviceEventsError("line " + std::to_string(line) + ": \"" + first +
                                     "\" is not a time in seconds");
         }
+        // Events are delivered in file order, so a time earlier than the one before would hold up the rest.
+        if (!events.empty() && e.time < events.back().time)
+            throw DeviceEventsError("line " + std::to_string(line) + ": time " + first +
+                                    " is earlier than the time of the event before it");
         std::string what;
         if (!(words >> what))
             throw DeviceEventsError("line " + std::to_string(line) + ": nothing after the time");
@@ -137,39 +138,6 @@ std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path) {
     std::optional<std::string> text = Engine::ReadWholeFile(path);
     if (!text) throw DeviceEventsError("cannot read device events file " + path);
     return ParseDeviceEvents(*text);
-}
-
-void DeviceEventPlayer::DeliverDue(double gameTime) {
-    while (_next < _events.size() && _events[_next].time <= gameTime) {
-        const DeviceEvent& e = _events[_next++];
-        Engine::World& world = Engine::World::Current();
-        switch (e.kind) {
-            case DeviceEvent::Kind::Message:
-                // As a native layer does: find the object by name, then call the operation with one string.
-                Engine::SendMessage(Engine::GameObject::Find(e.object), e.operation, e.argument);
-                break;
-            case DeviceEvent::Kind::Key:
-                Engine::Input::PressKey(Engine::KeyCode::Escape);
-                Engine::Input::ReleaseKey(Engine::KeyCode::Escape);  // held for this frame only
-                break;
-            case DeviceEvent::Kind::Pointer: {
-                Engine::Vector2 at{e.x, e.y};
-                if (e.argument == "move") Engine::Input::PointerMove(at);
-                if (e.argument == "down" || e.argument == "tap") Engine::Input::PointerDown(0, at);
-                if (e.argument == "up" || e.argument == "tap") Engine::Input::PointerUp(0, at);
-                break;
-            }
-            case DeviceEvent::Kind::Focus:
-                world.SendFocus(e.argument == "true");
-                break;
-            case DeviceEvent::Kind::Pause:
-                world.SendPause(e.argument == "true");
-                break;
-            case DeviceEvent::Kind::Quit:
-                Engine::Application::Quit(0);
-                break;
-        }
-    }
 }
 
 }  // namespace App

@@ -1,4 +1,5 @@
-// Timed device events the desktop host replays: native messages to scene objects, keys, focus, pause, quit.
+// Timed device events the desktop host replays (native messages to scene objects, keys, focus, pause, quit),
+// and the parser of the file that lists them.
 #pragma once
 
 #include <stdexcept>
@@ -26,20 +27,9 @@ struct DeviceEventsError : std::runtime_error {
 // "<seconds> @key <Name>", "@pointer down|up|move|tap <x> <y>", "@focus true|false", "@pause true|false",
 // "@quit". "#" starts a comment line. A message argument that starts with a double quote is quoted: it
 // ends at the next unescaped quote and decodes \\ \" \n \r \t \xHH, so it may hold any bytes.
+// Times are finite seconds, not negative, and never earlier than the event line before.
 // A pure function of the text: a malformed line is a DeviceEventsError naming its line number.
 std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text);
 std::vector<DeviceEvent> LoadDeviceEvents(const std::string& path);
-
-// Delivers, in file order, the events whose time has come; keeps its place between calls.
-class DeviceEventPlayer {
-public:
-    explicit DeviceEventPlayer(std::vector<DeviceEvent> events) : _events(std::move(events)) {}
-    void DeliverDue(double gameTime);
-    bool finished() const { return _next >= _events.size(); }
-
-private:
-    std::vector<DeviceEvent> _events;
-    size_t _next = 0;
-};
 
 }  // namespace App

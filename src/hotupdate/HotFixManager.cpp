@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Message.h"
+#include "hotupdate/IMD5.h"
 #include "lua/LuaComponent.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
@@ -48,6 +49,12 @@ void HotFixManager::InitHotfix() {
     m_downLoadCount = 0;
     isShowDown = true;
     downFailed = false;
+}
+
+bool HotFixManager::CheckFile(const std::string& filePath, const XmlClass& entry) {
+    std::string digest = IMD5::GetFileMD5(filePath);
+    // An unreadable file has no digest; it must not pass against an entry whose digest is empty.
+    return !digest.empty() && digest == entry.abMD5;
 }
 
 namespace {

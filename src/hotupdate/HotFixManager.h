@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Task.h"
+#include "hotupdate/XmlClass.h"
 
 class IMain;
 class LuaComponent;
@@ -20,6 +21,9 @@ public:
     static void InitHotfix();
     // The task of a whole run.
     static Engine::Task HotFixStart();
+    // Whether the file's MD5 is exactly the entry's AssetBundleMD5 (case counts); false for a file that
+    // cannot be read.
+    static bool CheckFile(const std::string& filePath, const XmlClass& entry);
 
     static IMain* main;
     static std::unique_ptr<LuaComponent> _luaComponent;

@@ -1,0 +1,143 @@
+// Reading and writing the resource kit's table: header, bundle names, then assets with their bundle index.
+#include "engine/ResourceTable.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "engine/AssetBundleFormat.h"
+#include "engine/FileRead.h"
+#include "engine/PlainName.h"
+
+namespace Engine {
+namespace F = ResourceTableFormat;
+using BundleFormat::Reader;
+
+std::optional<std::string> F::CheckAssetName(std::string_view name) {
+    if (name.empty()) return "an asset name cannot be empty";
+    if (name.size() > MaxNameLength) return "asset name longer than 1024 bytes";
+    if (name.find('\0') != std::string_view::npos) return "asset name with a NUL byte";
+    if (name.find('/') != std::string_view::npos) return "asset name with a \"/\"";
+    return std::nullopt;
+}
+
+namespace {
+std::optional<ResourceTable> Refuse(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return std::nullopt;
+}
+
+bool ReadName(Reader& in, std::string_view& name) {
+    uint16_t length = 0;
+    return in.U16(length) && in.Bytes(length, name);
+}
+}  // namespace
+
+std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::string* error) {
+    Reader in(bytes);
+    std::string_view magic;
+    if (!in.Bytes(sizeof F::Magic, magic) || magic != std::string_view(F::Magic, sizeof F::Magic))
+        return Refuse(error, "not a resource table (bad magic)");
+    uint16_t version = 0, flags = 0;
+    uint32_t bundleCount = 0, assetCount = 0;
+    if (!in.U16(version) || !in.U16(flags) || !in.U32(bundleCount) || !in.U32(assetCount))
+        return Refuse(error, "truncated header");
+    if (version != F::Version) return Refuse(error, "unknown version " + std::to_string(version));
+    if (flags != 0) return Refuse(error, "unknown flags");
+    if (bundleCount > F::MaxBundles) return Refuse(error, "more than 1048576 bundles");
+    if (assetCount > F::MaxAssets) return Refuse(error, "more than 16777216 assets");
+    // Each bundle takes at least 3 bytes and each asset 7: counts the bytes cannot hold are refused
+    // before anything is reserved for them.
+    if ((uint64_t(bundleCount) * 3 + uint64_t(assetCount) * 7) > bytes.size() - in.position())
+        return Refuse(error, "truncated: the counts need more bytes than there are");
+
+    ResourceTable table;
+    table._bundles.reserve(bundleCount);
+    std::set<std::string_view> bundleNames;
+    for (uint32_t i = 0; i < bundleCount; ++i) {
+        std::string_view name;
+        if (!ReadName(in, name)) return Refuse(error, "truncated bundle " + std::to_string(i));
+        if (auto why = CheckPlainName(name))
+            return Refuse(error, "bundle " + std::to_string(i) + ": " + *why);
+        if (!bundleNames.insert(name).second)
+            return Refuse(error, "bundle \"" + std::string(name) + "\" is listed twice");
+        table._bundles.emplace_back(name);
+    }
+    table._assets.reserve(assetCount);
+    for (uint32_t i = 0; i < assetCount; ++i) {
+        uint32_t bundle = 0;
+        std::string_view name;
+        if (!in.U32(bundle) || !ReadName(in, name))
+            return Refuse(error, "truncated asset " + std::to_string(i));
+        if (auto why = F::CheckAssetName(name))
+            return Refuse(error, "asset " + std::to_string(i) + ": " + *why);
+        if (bundle >= bundleCount)
+            return Refuse(error, "asset \"" + std::string(name) + "\" names bundle " +
+                                     std::to_string(bundle) + " of " + std::to_string(bundleCount));
+        if (!table._index.emplace(name, bundle).second)
+            return Refuse(error, "asset \"" + std::string(name) + "\" is listed twice");
+        table._assets.emplace_back(name, bundle);
+    }
+    if (in.position() != bytes.size()) return Refuse(error, "bytes after the last asset");
+    return table;
+}
+
+std::optional<ResourceTable> ResourceTable::LoadFromFile(const std::string& path, std::string* error) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return Refuse(error, "cannot read " + path);
+    return Parse(*bytes, error);
+}
+
+const std::string* ResourceTable::BundleOf(const std::string& assetName) const {
+    auto it = _index.find(assetName);
+    return it == _index.end() ? nullptr : &_bundles[it->second];
+}
+
+void ResourceTableWriter::AddBundle(const std::string& bundleName) {
+    if (auto why = CheckPlainName(bundleName))
+        throw std::invalid_argument("bundle \"" + bundleName + "\": " + *why);
+    if (std::find(_bundles.begin(), _bundles.end(), bundleName) != _bundles.end()) return;
+    if (_bundles.size() >= F::MaxBundles)
+        throw std::invalid_argument("a table lists at most 1048576 bundles");
+    _bundles.push_back(bundleName);
+}
+
+void ResourceTableWriter::Add(const std::string& assetName, const std::string& bundleName) {
+    if (auto why = F::CheckAssetName(assetName))
+        throw std::invalid_argument("asset \"" + assetName + "\" of bundle \"" + bundleName + "\": " + *why);
+    auto it = _assetBundle.find(assetName);
+    if (it != _assetBundle.end())
+        throw std::invalid_argument("asset \"" + assetName + "\" is in bundle \"" + it->second +
+                                    "\" and in bundle \"" + bundleName + "\"");
+    if (_assetBundle.size() >= F::MaxAssets)
+        throw std::invalid_argument("a table lists at most 16777216 assets");
+    AddBundle(bundleName);
+    _assetBundle.emplace(assetName, bundleName);
+}
+
+std::string ResourceTableWriter::ToBytes() const {
+    std::vector<std::string> bundles = _bundles;
+    std::sort(bundles.begin(), bundles.end());
+    std::map<std::string, uint32_t> index;
+    for (uint32_t i = 0; i < bundles.size(); ++i) index[bundles[i]] = i;
+    std::map<std::string, std::string> assets(_assetBundle.begin(), _assetBundle.end());
+
+    std::string out(F::Magic, sizeof F::Magic);
+    BundleFormat::PutU16(out, F::Version);
+    BundleFormat::PutU16(out, 0);
+    BundleFormat::PutU32(out, static_cast<uint32_t>(bundles.size()));
+    BundleFormat::PutU32(out, static_cast<uint32_t>(assets.size()));
+    for (const std::string& bundle : bundles) {
+        BundleFormat::PutU16(out, static_cast<uint16_t>(bundle.size()));
+        out += bundle;
+    }
+    for (const auto& [asset, bundle] : assets) {
+        BundleFormat::PutU32(out, index.at(bundle));
+        BundleFormat::PutU16(out, static_cast<uint16_t>(asset.size()));
+        out += asset;
+    }
+    return out;
+}
+
+}  // namespace Engine

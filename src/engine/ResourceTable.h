@@ -1,0 +1,64 @@
+// The resource kit's table (docs/resource-table-format.md): which bundle holds each asset name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+namespace ResourceTableFormat {
+inline constexpr char Magic[8] = {'V', 'R', 'T', 'B', 'L', '\r', '\n', '\x1a'};
+inline constexpr uint16_t Version = 1;
+inline constexpr size_t HeaderSize = 20;  // magic, version, flags, bundle count, asset count
+inline constexpr uint32_t MaxBundles = 1u << 20;
+inline constexpr uint32_t MaxAssets = 1u << 24;
+inline constexpr size_t MaxNameLength = 1024;
+// Null when `name` can be an asset name of the table (1 to 1024 bytes, no NUL, no "/": the kit finds an
+// asset by the part of a path after its last "/"); otherwise why not.
+std::optional<std::string> CheckAssetName(std::string_view name);
+}  // namespace ResourceTableFormat
+
+// A table read whole and checked; immutable afterwards.
+class ResourceTable {
+public:
+    // The table in `bytes`; nothing, with the reason in `error`, for anything that is not a whole, valid
+    // table of a known version.
+    static std::optional<ResourceTable> Parse(std::string_view bytes, std::string* error = nullptr);
+    static std::optional<ResourceTable> LoadFromFile(const std::string& path, std::string* error = nullptr);
+
+    // Bundle file names below the platform's Bundles folder, in table order.
+    const std::vector<std::string>& bundles() const { return _bundles; }
+    // Asset name and the index of its bundle, in table order.
+    const std::vector<std::pair<std::string, uint32_t>>& assets() const { return _assets; }
+    // The bundle that holds `assetName` (exact match), or null.
+    const std::string* BundleOf(const std::string& assetName) const;
+
+private:
+    std::vector<std::string> _bundles;
+    std::vector<std::pair<std::string, uint32_t>> _assets;
+    std::unordered_map<std::string, uint32_t> _index;
+};
+
+// Builds a table; its bytes list bundles and assets in name order, so the same content gives the same bytes.
+class ResourceTableWriter {
+public:
+    // Lists a bundle (also one that holds no asset). Throws std::invalid_argument, naming it, for a bundle
+    // name that is not plain (engine/PlainName.h).
+    void AddBundle(const std::string& bundleName);
+    // Records that `bundleName` holds `assetName`, listing the bundle if needed. Throws
+    // std::invalid_argument naming both for a bad asset name or an asset already recorded (the kit finds a
+    // bundle by the asset name alone, so an asset name belongs to one bundle).
+    void Add(const std::string& assetName, const std::string& bundleName);
+    std::string ToBytes() const;
+
+private:
+    std::vector<std::string> _bundles;
+    std::unordered_map<std::string, std::string> _assetBundle;
+};
+
+}  // namespace Engine

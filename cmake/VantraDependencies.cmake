@@ -25,7 +25,10 @@ target_include_directories(vantra_cjson INTERFACE /usr/include/lua5.1)
 
 # Standalone Asio is header-only.
 add_library(vantra_asio INTERFACE)
-target_compile_definitions(vantra_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Whether Asio uses std::aligned_alloc depends on a libstdc++ macro being defined before Asio's own config
+# is read, so it varies with include order between files; handler memory allocated in one file and freed in
+# another then mismatches (AddressSanitizer reports it). One choice for every file.
+target_compile_definitions(vantra_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(vantra_asio INTERFACE Threads::Threads)
 # Debian builds cpp-httplib as a shared library; its pkg-config flags carry the feature macros the
 # library was built with, which the header's class layouts depend on.

@@ -7,10 +7,8 @@
 namespace Engine {
 
 Component::~Component() {
-    if (World::HasCurrent()) {
-        World::Current().Tasks().StopAll(this);
-        World::Current().Unregister(this);
-    }
+    TaskScheduler::StopAll(this);
+    if (_world) _world->Unregister(this);
 }
 
 Transform& Component::transform() const { return _gameObject->transform(); }
@@ -34,7 +32,9 @@ bool Component::isActiveAndEnabled() const { return _enabled && _gameObject->act
 void Component::Deserialize(const nlohmann::json&, SceneLoadContext&) {}
 
 TaskHandle Component::StartCoroutine(Task task) { return World::Current().Tasks().Start(std::move(task), this); }
-void Component::StopAllCoroutines() { World::Current().Tasks().StopAll(this); }
+void Component::StopAllCoroutines() {
+    TaskScheduler::StopAll(this);
+}
 
 void Component::RegisterMessage(const std::string& operation, MessageHandler handler) {
     _messages[operation] = std::move(handler);

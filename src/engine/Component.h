@@ -1,11 +1,14 @@
 // A component: behaviour attached to one GameObject, called by the frame loop through its lifecycle hooks.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "engine/ComponentHooks.h"
 #include "engine/Message.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
@@ -15,6 +18,8 @@ namespace Engine {
 class GameObject;
 class Transform;
 class SceneLoadContext;
+class World;
+struct TaskEntry;
 
 class Component : public Object {
 public:
@@ -64,12 +69,32 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class HookLists;
+    friend class TaskScheduler;
+    friend class ComponentRegistry;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
     GameObject* _gameObject = nullptr;
+    World* _world = nullptr;  // the world it is registered in
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _startQueued = false;   // waits in the world's pending starts
+    bool _tornDown = false;      // its destruction hooks ran or are running
+    // The hooks its class overrides; a component made without its type known is called for all of them.
+    HookMask _hooks = kAllHooks;
+    uint64_t _order = 0;  // registration order, which is the order of every per-frame pass
+    std::array<uint32_t, kHookCount> _slots = MakeNoSlots();  // its place in each hook list
+    TaskEntry* _firstTask = nullptr;                          // the tasks it hosts, oldest first
+    TaskEntry* _lastTask = nullptr;
     std::map<std::string, MessageHandler> _messages;
+
+    static constexpr std::array<uint32_t, kHookCount> MakeNoSlots() {
+        std::array<uint32_t, kHookCount> slots{};
+        slots.fill(kNoSlot);
+        return slots;
+    }
 };
 
 }  // namespace Engine

@@ -7,18 +7,25 @@
 
 namespace Engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory>& Table() {
-    static std::map<std::string, ComponentRegistry::Factory> table;
+struct Entry {
+    ComponentRegistry::Factory factory;
+    HookMask hooks;
+};
+std::map<std::string, Entry>& Table() {
+    static std::map<std::string, Entry> table;
     return table;
 }
 }  // namespace
 
-void ComponentRegistry::Register(const std::string& typeName, Factory factory) {
-    Table()[typeName] = std::move(factory);
+void ComponentRegistry::Register(const std::string& typeName, Factory factory, HookMask hooks) {
+    Table()[typeName] = Entry{std::move(factory), hooks};
 }
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) {
     auto it = Table().find(typeName);
-    return it == Table().end() ? nullptr : it->second();
+    if (it == Table().end()) return nullptr;
+    std::unique_ptr<Component> component = it->second.factory();
+    if (component) component->_hooks = it->second.hooks;
+    return component;
 }
 bool ComponentRegistry::Has(const std::string& typeName) { return Table().count(typeName) > 0; }
 std::vector<std::string> ComponentRegistry::Names() {

@@ -2,7 +2,6 @@
 #include "engine/FrameLoop.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "engine/Application.h"
@@ -11,20 +10,29 @@
 
 namespace Engine {
 
+FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock::time_point now,
+                                         FrameClock::duration period) {
+    FrameClock::time_point next = due + period;
+    return now - next > period ? now : next;
+}
+
 int RunFrameLoop(World& world, const FrameLoopOptions& options) {
-    using Clock = std::chrono::steady_clock;
     constexpr double kNominalDelta = 1.0 / 60.0;
     constexpr double kMaxDelta = 0.1;  // a stall does not turn into one huge step
-    auto last = Clock::now();
+    const bool paced = options.fps > 0;
+    const auto period = paced ? std::chrono::duration_cast<FrameClock::duration>(
+                                    std::chrono::duration<double>(1.0 / options.fps))
+                              : FrameClock::duration::zero();
+    auto last = FrameClock::now();
+    auto due = last + period;
     for (int64_t frame = 0;; ++frame) {
         if (auto code = Application::QuitRequested()) return *code;
         if (options.maxFrames > 0 && frame >= options.maxFrames) return 0;
         if (options.maxSeconds > 0 && world.time >= options.maxSeconds) return 0;
         double dt = kNominalDelta;
-        if (options.fps > 0) {
-            auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.fps));
-            std::this_thread::sleep_until(next);
-            auto now = Clock::now();
+        if (paced) {
+            std::this_thread::sleep_until(due);
+            auto now = FrameClock::now();
             dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxDelta);
             last = now;
         }
@@ -32,6 +40,7 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
         world.Step(dt);
         Input::EndFrame();
         if (options.afterFrame) options.afterFrame();
+        if (paced) due = NextFrameDeadline(due, FrameClock::now(), period);
     }
 }
 

@@ -1,6 +1,7 @@
 // The host's frame loop: steps the world, paced to a frame rate, until a frame or time limit or a quit.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -20,5 +21,13 @@ struct FrameLoopOptions {
 
 // Returns the quit code asked for by Application::Quit, or 0 when a limit ended the loop.
 int RunFrameLoop(World& world, const FrameLoopOptions& options);
+
+using FrameClock = std::chrono::steady_clock;
+// When the next frame is due, given when the last one was due and the time now that it ended: one period
+// after the last deadline, so oversleeping and the frame's own work do not lower the rate (a late frame is
+// followed at once). More than a period behind that (a stall), the loop starts again from now rather than
+// running a burst of frames to catch up.
+FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock::time_point now,
+                                         FrameClock::duration period);
 
 }  // namespace Engine

@@ -9,7 +9,14 @@ namespace Engine {
 
 GameObject::GameObject(std::string name, bool rect) {
     _name = std::move(name);
-    std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    std::unique_ptr<Transform> t;
+    if (rect) {
+        t = std::make_unique<RectTransform>();
+        t->_hooks = HooksOf<RectTransform>();
+    } else {
+        t = std::make_unique<Transform>();
+        t->_hooks = HooksOf<Transform>();
+    }
     t->_gameObject = this;
     _transform = t.get();
     _components.push_back(std::move(t));
@@ -41,13 +48,21 @@ void GameObject::ActivationChanged(bool wasActive) {
     if (now == wasActive || World::Current().loading()) return;
     World& world = World::Current();
     // Enable top-down, disable bottom-up, as hierarchies expect.
+    // Hooks may destroy or move siblings: walk a snapshot, passing over those destroyed or moved away
+    // meanwhile.
+    std::vector<Ref<GameObject>> children(this->children().begin(), this->children().end());
+    auto visitChildren = [&](bool childWasActive) {
+        for (const Ref<GameObject>& ref : children) {
+            GameObject* child = ref.get();
+            if (child && child->_parent == this && child->_activeSelf)
+                child->ActivationChanged(childWasActive);
+        }
+    };
     if (now) {
         for (size_t i = 0; i < _components.size(); ++i) world.AwakeAndEnable(_components[i].get());
-        for (size_t i = 0; i < _children.size(); ++i)
-            if (_children[i]->_activeSelf) _children[i]->ActivationChanged(false);
+        visitChildren(false);
     } else {
-        for (size_t i = 0; i < _children.size(); ++i)
-            if (_children[i]->_activeSelf) _children[i]->ActivationChanged(true);
+        visitChildren(true);
         for (size_t i = 0; i < _components.size(); ++i) world.DisableComponent(_components[i].get());
     }
 }
@@ -57,28 +72,24 @@ void GameObject::SetParent(GameObject* parent) {
     for (GameObject* p = parent; p; p = p->_parent)
         if (p == this) return;  // would make a cycle
     bool was = activeInHierarchy();
-    World::Current().DetachFromParent(this);
+    World& world = World::Current();
+    world.DetachFromParent(this);
     _parent = parent;
-    if (parent)
-        parent->_children.push_back(this);
-    else
-        World::Current()._roots.push_back(this);
+    (parent ? parent->_children : world._roots).Append(this);
     ActivationChanged(was);
 }
 
 int GameObject::GetSiblingIndex() const {
-    const auto& list = _parent ? _parent->_children : World::Current().roots();
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    if (_siblingIndex == kNoSibling) return -1;
+    const SiblingList& siblings = _parent ? _parent->_children : World::Current()._roots;
+    siblings.Items();  // closes holes, so the index counts live siblings only
+    return static_cast<int>(_siblingIndex);
 }
 
 void GameObject::SetSiblingIndex(int index) {
-    auto& list = _parent ? _parent->_children : World::Current()._roots;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, this);
+    if (_siblingIndex == kNoSibling) return;
+    SiblingList& siblings = _parent ? _parent->_children : World::Current()._roots;
+    siblings.Move(this, static_cast<size_t>(std::max(index, 0)));
 }
 
 Component* GameObject::GetComponentByName(const std::string& typeName) const {

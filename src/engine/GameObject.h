@@ -1,12 +1,15 @@
 // A scene object: name, tag, layer, activation, parent and ordered children, and the components it owns.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/SiblingList.h"
 #include "engine/Transform.h"
 
 namespace Engine {
@@ -35,7 +38,8 @@ public:
     void SetActive(bool active);
 
     GameObject* parent() const { return _parent; }
-    const std::vector<GameObject*>& children() const { return _children; }
+    // The children in order; never holds a destroyed one.
+    const std::vector<GameObject*>& children() const { return _children.Items(); }
     void SetParent(GameObject* parent);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -47,6 +51,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        static_cast<Component&>(ref)._hooks = HooksOf<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -67,7 +72,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
-        for (auto* child : _children)
+        for (auto* child : children())
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
@@ -79,6 +84,8 @@ public:
 
 private:
     friend class World;
+    friend class SiblingList;
+    static constexpr size_t kNoSibling = SIZE_MAX;
     GameObject(std::string name, bool rect);
     void ActivationChanged(bool wasActive);
 
@@ -86,8 +93,11 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _survivesSceneLoad = false;
+    bool _tearingDown = false;  // its destruction is under way
     GameObject* _parent = nullptr;
-    std::vector<GameObject*> _children;
+    size_t _siblingIndex = kNoSibling;  // its index in its parent's children or the world's roots
+    size_t _worldSlot = 0;              // its index in the world's owning list
+    SiblingList _children;
     std::vector<std::unique_ptr<Component>> _components;
     Transform* _transform = nullptr;
 };

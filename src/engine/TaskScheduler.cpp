@@ -1,8 +1,9 @@
-// Task phases: each resumes the tasks whose wait is over; tasks whose host died are ended first.
+// Task phases: each resumes the tasks whose wait is over; a task without a host is ended first.
 #include "engine/TaskScheduler.h"
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Debug.h"
@@ -17,17 +18,33 @@ TaskHandle TaskScheduler::Start(Task task, Component* host) {
     if (!h) return {};
     h.promise().host = host;
     TaskHandle handle(h.promise().state);
-    auto entry = std::make_unique<Entry>();
+    auto entry = std::make_unique<TaskEntry>();
     entry->handle = h;
-    entry->host = Ref<Component>(host);
-    entry->hostPtr = host;
-    Entry& ref = *entry;
+    TaskEntry& ref = *entry;
     _entries.push_back(std::move(entry));
+    if (host) Link(ref, host);
     Resume(ref);
     return handle;
 }
 
-void TaskScheduler::Resume(Entry& entry) {
+void TaskScheduler::Link(TaskEntry& entry, Component* host) {
+    entry.linkedHost = host;
+    entry.prevOfHost = host->_lastTask;
+    entry.nextOfHost = nullptr;
+    (host->_lastTask ? host->_lastTask->nextOfHost : host->_firstTask) = &entry;
+    host->_lastTask = &entry;
+}
+
+void TaskScheduler::Unlink(TaskEntry& entry) {
+    Component* host = entry.linkedHost;
+    if (!host) return;
+    (entry.prevOfHost ? entry.prevOfHost->nextOfHost : host->_firstTask) = entry.nextOfHost;
+    (entry.nextOfHost ? entry.nextOfHost->prevOfHost : host->_lastTask) = entry.prevOfHost;
+    entry.linkedHost = nullptr;
+    entry.prevOfHost = entry.nextOfHost = nullptr;
+}
+
+void TaskScheduler::Resume(TaskEntry& entry) {
     if (!entry.handle) return;
     auto& promise = entry.handle.promise();
     promise.wait = WaitKind::None;
@@ -51,23 +68,28 @@ void TaskScheduler::Resume(Entry& entry) {
     }
 }
 
-void TaskScheduler::Finish(Entry& entry, bool cancelled) {
+void TaskScheduler::Finish(TaskEntry& entry, bool cancelled) {
     if (!entry.handle) return;
-    auto state = entry.handle.promise().state;
-    entry.handle.destroy();
-    entry.handle = nullptr;
+    Unlink(entry);
+    // The entry reads as ended before the frame's locals are released: their destructors may stop or
+    // compact tasks, which then pass over it.
+    Task::Handle handle = std::exchange(entry.handle, nullptr);
+    auto state = handle.promise().state;
+    handle.destroy();
     state->cancelled = cancelled;
     state->done = true;
 }
 
-void TaskScheduler::StopAll(const Component* host) {
-    for (size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = *_entries[i];
-        if (!e.handle || e.hostPtr != host) continue;
-        if (e.running)
-            e.stopRequested = true;  // ended as soon as it suspends
-        else
-            Finish(e, true);
+void TaskScheduler::StopAll(Component* host) {
+    // Oldest first. Releasing a task's frame runs its locals' destructors, which may start or stop tasks of
+    // this host: take the head again after each one.
+    while (TaskEntry* e = host->_firstTask) {
+        if (e->running) {
+            e->stopRequested = true;  // ended as soon as it suspends; no longer the host's
+            Unlink(*e);
+        } else {
+            Finish(*e, true);
+        }
     }
 }
 
@@ -77,7 +99,7 @@ void TaskScheduler::StopAll() {
     Compact();
 }
 
-bool TaskScheduler::Ready(const Entry& entry, WaitKind phase) const {
+bool TaskScheduler::Ready(const TaskEntry& entry, WaitKind phase) const {
     const auto& p = entry.handle.promise();
     switch (p.wait) {
         case WaitKind::NextFrame:
@@ -101,9 +123,9 @@ bool TaskScheduler::RunPass(WaitKind phase, bool untilOnly) {
     // Tasks started during the pass run their first step in Start; they are not resumed again here.
     size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry& e = *_entries[i];
+        TaskEntry& e = *_entries[i];
         if (!e.handle || e.running) continue;
-        if (!e.host) {
+        if (!e.linkedHost) {  // started without a host
             Finish(e, true);
             continue;
         }
@@ -153,7 +175,7 @@ size_t TaskScheduler::Count() const {
 }
 
 void TaskScheduler::Compact() {
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->handle && !e->running; });
+    std::erase_if(_entries, [](const std::unique_ptr<TaskEntry>& e) { return !e->handle && !e->running; });
 }
 
 }  // namespace Engine

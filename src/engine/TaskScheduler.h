@@ -4,19 +4,30 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Ref.h"
 #include "engine/Task.h"
 
 namespace Engine {
 
 class Component;
 
+// One running task. Entries of one host form a list the host holds, so stopping its tasks costs O(its tasks).
+// A host's destruction ends its tasks, so an entry needs no weak handle to it.
+struct TaskEntry {
+    Task::Handle handle;
+    Component* linkedHost = nullptr;  // set while the entry is in its host's list
+    TaskEntry* prevOfHost = nullptr;
+    TaskEntry* nextOfHost = nullptr;
+    bool running = false;
+    bool stopRequested = false;
+};
+
 class TaskScheduler {
 public:
     ~TaskScheduler();
     // Runs the task at once up to its first wait; it then belongs to the scheduler and to its host.
     TaskHandle Start(Task task, Component* host);
-    void StopAll(const Component* host);
+    // Ends the host's tasks, whichever scheduler runs them; one that is running ends as soon as it suspends.
+    static void StopAll(Component* host);
     void StopAll();
 
     void RunFixedStep();
@@ -27,20 +38,15 @@ public:
     size_t Count() const;
 
 private:
-    struct Entry {
-        Task::Handle handle;
-        Ref<Component> host;
-        const Component* hostPtr = nullptr;
-        bool running = false;
-        bool stopRequested = false;
-    };
-    bool Ready(const Entry& entry, WaitKind phase) const;
+    bool Ready(const TaskEntry& entry, WaitKind phase) const;
     bool RunPass(WaitKind phase, bool untilOnly);
-    void Resume(Entry& entry);
-    void Finish(Entry& entry, bool cancelled);
+    void Resume(TaskEntry& entry);
+    static void Finish(TaskEntry& entry, bool cancelled);
+    static void Link(TaskEntry& entry, Component* host);
+    static void Unlink(TaskEntry& entry);
     void Compact();
 
-    std::vector<std::unique_ptr<Entry>> _entries;
+    std::vector<std::unique_ptr<TaskEntry>> _entries;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -22,13 +23,18 @@ void Guarded(Fn&& fn) {
         Debug::LogException("unknown exception in a component callback");
     }
 }
+
+constexpr auto kEarlier = [](const auto& a, const auto& b) { return a.order < b.order; };
+
+std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& list) {
+    return {list.begin(), list.end()};
+}
 }  // namespace
 
 World::World() : _previous(g_current) { g_current = this; }
 
 World::~World() {
-    std::vector<GameObject*> roots = _roots;
-    for (GameObject* root : roots) DestroyTree(root);
+    DestroyAllRoots(false);
     _tasks.StopAll();
     g_current = _previous;
 }
@@ -39,20 +45,22 @@ bool World::HasCurrent() { return g_current != nullptr; }
 GameObject& World::CreateObject(const std::string& name, GameObject* parent, bool rect) {
     auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
     GameObject& ref = *object;
+    ref._worldSlot = _objects.size();
     _objects.push_back(std::move(object));
     Register(&ref.transform());
     ref._parent = parent;
-    if (parent)
-        parent->_children.push_back(&ref);
-    else
-        _roots.push_back(&ref);
+    (parent ? parent->_children : _roots).Append(&ref);
     return ref;
 }
 
-void World::Register(Component* component) { _components.push_back(component); }
+void World::Register(Component* component) {
+    component->_world = this;
+    component->_order = ++_nextOrder;
+    _hooks.Add(component);
+}
 void World::Unregister(Component* component) {
-    auto it = std::find(_components.begin(), _components.end(), component);
-    if (it != _components.end()) *it = nullptr;
+    _hooks.Remove(component);
+    if (component->_startQueued) Unqueue(component);
 }
 
 void World::AwakeAndEnable(Component* c) {
@@ -67,6 +75,7 @@ void World::EnableComponent(Component* c) {
     if (!c->_awoken) return AwakeAndEnable(c);
     if (c->_enableCalled) return;
     c->_enableCalled = true;
+    QueueStart(c);
     Guarded([&] { c->OnEnable(); });
 }
 
@@ -87,22 +96,48 @@ void World::EndLoading(const std::vector<GameObject*>& created) {
 }
 
 template <class Fn>
-void World::ForEachActive(Fn&& fn) {
-    size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (!c || !c->_started || !c->_enableCalled) continue;
+void World::ForEachActive(Hook hook, Fn&& fn) {
+    _hooks.ForEach(hook, [&](Component* c) {
+        if (!c->_started || !c->_enableCalled) return;
         Guarded([&] { fn(c); });
-    }
+    });
 }
 
+// Components are mostly enabled in the order they were registered: queuing is then an append.
+void World::QueueStart(Component* c) {
+    if (c->_started || c->_startQueued) return;
+    c->_startQueued = true;
+    PendingStart pending{c->_order, c};
+    auto at = _pendingStarts.empty() || _pendingStarts.back().order < c->_order
+                  ? _pendingStarts.end()
+                  : std::upper_bound(_pendingStarts.begin(), _pendingStarts.end(), pending, kEarlier);
+    size_t index = static_cast<size_t>(at - _pendingStarts.begin());
+    _pendingStarts.insert(at, pending);
+    if (_inStartPass && index <= _startCursor) ++_startCursor;  // before the pass's place: waits a frame
+}
+
+void World::Unqueue(Component* c) {
+    PendingStart key{c->_order, nullptr};
+    auto it = std::lower_bound(_pendingStarts.begin(), _pendingStarts.end(), key, kEarlier);
+    if (it != _pendingStarts.end() && it->order == c->_order) it->component = nullptr;
+    c->_startQueued = false;
+}
+
+// Starts enabled components in registration order, as one pass over all of them would: one enabled during
+// the pass starts in it if its turn has not yet come, else in the next frame's pass.
 void World::RunPendingStarts() {
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (!c || c->_started || !c->_enableCalled) continue;
+    if (_pendingStarts.empty()) return;
+    _inStartPass = true;
+    for (_startCursor = 0; _startCursor < _pendingStarts.size(); ++_startCursor) {
+        Component* c = std::exchange(_pendingStarts[_startCursor].component, nullptr);
+        if (!c) continue;
+        c->_startQueued = false;
+        if (c->_started || !c->_enableCalled) continue;  // disabled meanwhile: queued again when enabled
         c->_started = true;
         Guarded([&] { c->Start(); });
     }
+    _inStartPass = false;
+    std::erase_if(_pendingStarts, [](const PendingStart& p) { return p.component == nullptr; });
 }
 
 void World::Step(double dt) {
@@ -117,27 +152,27 @@ void World::Step(double dt) {
     while (_fixedAccumulator >= FixedDeltaTime && steps < 16) {
         _fixedAccumulator -= FixedDeltaTime;
         ++steps;
-        ForEachActive([](Component* c) { c->FixedUpdate(); });
+        ForEachActive(Hook::FixedUpdate, [](Component* c) { c->FixedUpdate(); });
         _tasks.RunFixedStep();
     }
     if (steps == 16) _fixedAccumulator = 0;  // a long stall does not replay every missed step
-    ForEachActive([](Component* c) { c->Update(); });
+    ForEachActive(Hook::Update, [](Component* c) { c->Update(); });
     _tasks.RunTaskPhase(_taskBudget);
-    ForEachActive([](Component* c) { c->LateUpdate(); });
+    ForEachActive(Hook::LateUpdate, [](Component* c) { c->LateUpdate(); });
     _tasks.RunEndOfFrame();
     ProcessDestroyQueue();
-    // Drop the slots of destroyed components.
-    std::erase(_components, nullptr);
+    // Close the holes destroyed components left, once per frame, in lists they have made at least half holes.
+    _hooks.Compact();
 }
 
 void World::SendFocus(bool hasFocus) {
-    ForEachActive([&](Component* c) { c->OnApplicationFocus(hasFocus); });
+    ForEachActive(Hook::ApplicationFocus, [&](Component* c) { c->OnApplicationFocus(hasFocus); });
 }
 void World::SendPause(bool paused) {
-    ForEachActive([&](Component* c) { c->OnApplicationPause(paused); });
+    ForEachActive(Hook::ApplicationPause, [&](Component* c) { c->OnApplicationPause(paused); });
 }
 void World::SendQuit() {
-    ForEachActive([](Component* c) { c->OnApplicationQuit(); });
+    ForEachActive(Hook::ApplicationQuit, [](Component* c) { c->OnApplicationQuit(); });
 }
 
 void World::RequestDestroy(Object* object) {
@@ -162,45 +197,89 @@ void World::DestroyNow(Object* object) {
         DestroyComponent(c);
 }
 
-void World::DestroyComponent(Component* c) {
-    if (dynamic_cast<Transform*>(c) && &c->gameObject().transform() == c) return;  // only with its object
+// Runs a component's destruction hooks and takes it out of the frame; the caller frees it.
+void World::TearDown(Component* c) {
+    c->_tornDown = true;
     DisableComponent(c);
     if (c->_awoken) Guarded([&] { c->OnDestroy(); });
     _tasks.StopAll(c);
     Unregister(c);
+}
+
+void World::DestroyComponent(Component* c) {
+    if (dynamic_cast<Transform*>(c) && &c->gameObject().transform() == c) return;  // only with its object
+    if (c->_tornDown) return;  // its destruction is already under way
+    TearDown(c);
     auto& list = c->gameObject()._components;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
 }
 
 void World::DetachFromParent(GameObject* object) {
-    auto& list = object->_parent ? object->_parent->_children : _roots;
-    auto it = std::find(list.begin(), list.end(), object);
-    if (it != list.end()) list.erase(it);
+    if (object->_siblingIndex == GameObject::kNoSibling) return;
+    (object->_parent ? object->_parent->_children : _roots).Remove(object);
 }
 
 void World::DestroyTree(GameObject* object) {
+    if (object->_tearingDown) return;  // a hook of its own teardown asked again
     Ref<GameObject> self(object);
+    object->_tearingDown = true;
     object->_destroyRequested = true;
-    std::vector<GameObject*> children = object->_children;
-    for (GameObject* child : children) DestroyTree(child);
-    if (!self) return;
-    for (size_t i = object->_components.size(); i-- > 0;) {
-        Component* c = object->_components[i].get();
-        DisableComponent(c);
-        if (c->_awoken) Guarded([&] { c->OnDestroy(); });
-        _tasks.StopAll(c);
-        Unregister(c);
+    // Children first, in order; hooks may destroy or add children meanwhile, so look again until none is
+    // left. A child whose own teardown is under way further up the stack is let go of: it ends without this
+    // parent.
+    while (!object->_children.Empty()) {
+        for (const Ref<GameObject>& ref : Snapshot(object->children())) {
+            GameObject* child = ref.get();
+            if (!child || child->_parent != object) continue;
+            if (child->_tearingDown) {
+                DetachFromParent(child);
+                child->_parent = nullptr;
+            } else {
+                DestroyTree(child);
+            }
+        }
+        if (!self) return;
+    }
+    // Last component first; hooks may destroy or add components, so look again each time.
+    auto& list = object->_components;
+    for (;;) {
+        auto it = std::find_if(list.rbegin(), list.rend(), [](auto& c) { return !c->_tornDown; });
+        if (it == list.rend()) break;
+        TearDown(it->get());
+        if (!self) return;
     }
     DetachFromParent(object);
-    auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == object; });
-    if (it != _objects.end()) _objects.erase(it);
+    Release(object);
+}
+
+// Frees an object whose teardown ran: the last object takes its slot in the owning list.
+void World::Release(GameObject* object) {
+    size_t slot = object->_worldSlot;
+    std::unique_ptr<GameObject> owned = std::move(_objects[slot]);
+    if (slot + 1 != _objects.size()) {
+        _objects[slot] = std::move(_objects.back());
+        _objects[slot]->_worldSlot = slot;
+    }
+    _objects.pop_back();
+    owned.reset();  // outside the list: destructors that create objects find it consistent
+}
+
+void World::DestroyAllRoots(bool clearingScene) {
+    for (bool again = true; again;) {
+        again = false;
+        for (const Ref<GameObject>& ref : Snapshot(roots())) {
+            GameObject* root = ref.get();
+            if (!root || root->_parent || root->_tearingDown || (clearingScene && root->survivesSceneLoad()))
+                continue;
+            DestroyTree(root);
+            again = !clearingScene;  // the world's end also takes roots its hooks created meanwhile
+        }
+    }
 }
 
 void World::ClearScene() {
-    std::vector<GameObject*> roots = _roots;
-    for (GameObject* root : roots)
-        if (!root->survivesSceneLoad()) DestroyTree(root);
+    DestroyAllRoots(true);
 }
 
 }  // namespace Engine

@@ -1,11 +1,15 @@
 // The world: owns every scene object, runs the frame in its fixed order, and hosts the task scheduler.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ComponentHooks.h"
+#include "engine/HookLists.h"
 #include "engine/Ref.h"
+#include "engine/SiblingList.h"
 #include "engine/TaskScheduler.h"
 
 namespace Engine {
@@ -25,7 +29,8 @@ public:
     static bool HasCurrent();
 
     GameObject& CreateObject(const std::string& name, GameObject* parent, bool rect);
-    const std::vector<GameObject*>& roots() const { return _roots; }
+    // The root objects in order; never holds a destroyed one.
+    const std::vector<GameObject*>& roots() const { return _roots.Items(); }
 
     // Runs one frame: pending starts, fixed steps, updates, resumed tasks, after-frame updates, end of
     // frame (end-of-frame tasks, then pending destruction).
@@ -56,28 +61,49 @@ public:
     int64_t frameCount = 0;
     static constexpr double FixedDeltaTime = 0.02;
 
-    // Component registration for per-frame calls (kept in creation order).
+    // Component registration for the hooks the frame calls, each pass in registration order. A component is
+    // called only for the hooks its class overrides; registering and unregistering cost O(1).
     void Register(Component* component);
     void Unregister(Component* component);
     void AwakeAndEnable(Component* component);
     void EnableComponent(Component* component);
     void DisableComponent(Component* component);
+    // How many components the frame calls for a hook (those whose class overrides it).
+    size_t CountCalled(Hook hook) const { return _hooks.Count(hook); }
 
 private:
     friend class GameObject;
+    // A component waiting for its Start; the list is sorted by registration order. A slot whose component
+    // started or left holds null until the pass ends.
+    struct PendingStart {
+        uint64_t order;
+        Component* component;
+    };
     void DestroyTree(GameObject* object);
     void DestroyComponent(Component* component);
+    void TearDown(Component* component);
+    void Release(GameObject* object);
+    void QueueStart(Component* component);
+    void Unqueue(Component* component);
     void RunPendingStarts();
     template <class Fn>
-    void ForEachActive(Fn&& fn);
+    void ForEachActive(Hook hook, Fn&& fn);
     void ProcessDestroyQueue();
     void DetachFromParent(GameObject* object);
+    // The roots that do not survive scene loads, those in the list when it starts; or at the world's end
+    // every root, until none is left.
+    void DestroyAllRoots(bool clearingScene);
 
-    std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<GameObject*> _roots;
-    std::vector<Component*> _components;
+    SiblingList _roots;
+    HookLists _hooks;
+    std::vector<PendingStart> _pendingStarts;
+    size_t _startCursor = 0;  // during the start pass, the slot being started
+    bool _inStartPass = false;
+    uint64_t _nextOrder = 0;
     std::vector<Ref<Object>> _destroyQueue;
     TaskScheduler _tasks;
+    // Declared after the lists so it is destroyed before them: its components leave them as they go.
+    std::vector<std::unique_ptr<GameObject>> _objects;  // owns every object; each knows its slot
     double _fixedAccumulator = 0;
     double _taskBudget = 0.004;
     int _loading = 0;

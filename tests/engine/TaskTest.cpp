@@ -1,6 +1,10 @@
 // Resumable tasks: every awaitable, nesting, and tasks ending with their host.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -180,4 +184,96 @@ TEST(Tasks, AnExceptionEndsOnlyThatTask) {
     world.Step(0.016);
     EXPECT_TRUE(bad.IsDone());
     EXPECT_TRUE(other);
+}
+
+namespace {
+// Notes its name in a log when the task frame holding it is released.
+struct Noter {
+    std::vector<std::string>* log;
+    std::string name;
+    Noter(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    Noter(Noter&& o) noexcept : log(std::exchange(o.log, nullptr)), name(std::move(o.name)) {}
+    ~Noter() {
+        if (log) log->push_back(name);
+    }
+};
+
+Task WaitFrames(int frames, Noter noter, int* finished) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    ++*finished;
+    (void)noter;
+}
+}  // namespace
+
+TEST(Tasks, StoppingOneHostsTasksReleasesThemAndLeavesOtherHostsTasksRunning) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Component&)> stop;
+    };
+    const Case cases[] = {
+        {"Destroy of the host",
+         [](World& w, Component& c) {
+             Object::Destroy(&c);
+             w.Step(0.016);
+         }},
+        {"DestroyImmediate of the host", [](World&, Component& c) { Object::DestroyImmediate(&c); }},
+        {"DestroyImmediate of its object",
+         [](World&, Component& c) { Object::DestroyImmediate(&c.gameObject()); }},
+        {"StopAllCoroutines", [](World&, Component& c) { c.StopAllCoroutines(); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> released;
+        int finished = 0;
+        World world;
+        std::vector<Host*> hosts;
+        std::vector<TaskHandle> handles;
+        for (int h = 0; h < 3; ++h) {
+            hosts.push_back(&GameObject::Create("H" + std::to_string(h)).AddComponent<Host>());
+            for (int t = 0; t < 2; ++t)
+                handles.push_back(hosts.back()->StartCoroutine(
+                    WaitFrames(5, Noter(&released, std::to_string(h) + "." + std::to_string(t)), &finished)));
+        }
+        world.Step(0.016);
+        c.stop(world, *hosts[1]);
+        EXPECT_EQ(released, (std::vector<std::string>{"1.0", "1.1"})) << c.name;
+        EXPECT_TRUE(handles[2].WasCancelled() && handles[3].WasCancelled()) << c.name;
+        EXPECT_EQ(world.Tasks().Count(), 4u) << c.name;
+        for (int i = 0; i < 6; ++i) world.Step(0.016);
+        EXPECT_EQ(finished, 4) << c.name;
+        EXPECT_EQ(world.Tasks().Count(), 0u) << c.name;
+        for (int i : {0, 1, 4, 5}) EXPECT_FALSE(handles[i].WasCancelled()) << c.name;
+    }
+}
+
+TEST(Tasks, ATaskStartedOnAHostWhileItsTasksAreStoppingIsStoppedToo) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool lateResumed = false;
+    TaskHandle late;
+    // Releasing the first task's frame starts another task on the same host.
+    struct Starter {
+        Host* host;
+        bool* resumed;
+        TaskHandle* started;
+        Starter(Host* h, bool* r, TaskHandle* s) : host(h), resumed(r), started(s) {}
+        Starter(Starter&& o) noexcept
+            : host(std::exchange(o.host, nullptr)), resumed(o.resumed), started(o.started) {}
+        ~Starter() {
+            if (!host) return;
+            *started = host->StartCoroutine([](bool* r) -> Task {
+                co_await NextFrame{};
+                *r = true;
+            }(resumed));
+        }
+    };
+    host.StartCoroutine([](Starter starter) -> Task {
+        co_await WaitForSeconds{100};
+        (void)starter;
+    }(Starter(&host, &lateResumed, &late)));
+    host.StopAllCoroutines();
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_TRUE(late.WasCancelled());
+    EXPECT_FALSE(lateResumed);
+    EXPECT_EQ(world.Tasks().Count(), 0u);
 }

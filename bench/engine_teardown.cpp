@@ -1,0 +1,168 @@
+// Teardown cost per object at 40k objects against 2.5k, and the frame cost of hookless components.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+using namespace Engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// A component with a per-frame hook.
+struct Spinner : Component {
+    float angle = 0;
+    std::string TypeName() const override { return "Spinner"; }
+    void Update() override { angle += 1.f; }
+};
+
+// A component without per-frame hooks that hosts a long-waiting task, as scripts' hosts do.
+struct Holder : Component {
+    std::string TypeName() const override { return "Holder"; }
+};
+
+Task WaitLong(std::shared_ptr<int> held) {
+    co_await WaitForSeconds{1e9};
+    (void)held;
+}
+
+enum class Shape { Roots, OneParent };
+enum class Mode { EndOfFrame, Immediate };
+
+struct Scene {
+    std::unique_ptr<World> world;
+    std::vector<GameObject*> objects;
+};
+
+Scene Build(int count, Shape shape) {
+    Scene scene;
+    scene.world = std::make_unique<World>();
+    GameObject* parent = shape == Shape::OneParent ? &GameObject::Create("Parent") : nullptr;
+    auto token = std::make_shared<int>(0);
+    scene.objects.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        GameObject& go = GameObject::Create("Object" + std::to_string(i), parent);
+        go.AddComponent<Spinner>();
+        auto& holder = go.AddComponent<Holder>();
+        holder.StartCoroutine(WaitLong(token));
+        scene.objects.push_back(&go);
+    }
+    scene.world->Step(kFrame);  // pending starts run
+    return scene;
+}
+
+// Evicts everything from the caches (the buffer is larger than the last level), so a small scene is not
+// measured from cache while a large one comes from memory.
+void EvictCaches() {
+    static std::vector<char> junk(128 << 20);
+    for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<char>(junk[i] + 1);
+}
+
+struct Round {
+    double plainFrame;     // seconds of a frame of the whole scene
+    double teardownFrame;  // seconds of destroying every fourth object and the frame that ends it
+    int destroyed;
+};
+
+Round Teardown(int count, Shape shape, Mode mode, bool cold) {
+    Scene scene = Build(count, shape);
+    if (cold) EvictCaches();
+    auto t0 = Clock::now();
+    scene.world->Step(kFrame);
+    Round round{Seconds(t0, Clock::now()), 0, 0};
+    if (cold) EvictCaches();
+    auto t1 = Clock::now();
+    for (size_t i = 0; i < scene.objects.size(); i += 4, ++round.destroyed) {
+        if (mode == Mode::EndOfFrame)
+            Object::Destroy(scene.objects[i]);
+        else
+            Object::DestroyImmediate(scene.objects[i]);
+    }
+    scene.world->Step(kFrame);
+    round.teardownFrame = Seconds(t1, Clock::now());
+    return round;
+}
+
+// Seconds per destroyed object: the best teardown frame less the best plain frame of the same scene, over
+// several rounds, so load from elsewhere on the machine falls out of both.
+double TeardownPerObject(int rounds, int count, Shape shape, Mode mode, bool cold) {
+    double plain = 1e9, teardown = 1e9;
+    int destroyed = 1;
+    for (int r = 0; r < rounds; ++r) {
+        Round round = Teardown(count, shape, mode, cold);
+        plain = std::min(plain, round.plainFrame);
+        teardown = std::min(teardown, round.teardownFrame);
+        destroyed = round.destroyed;
+    }
+    return std::max(teardown - plain, 0.0) / destroyed;
+}
+
+// Seconds of one frame of a scene whose objects carry only components without per-frame hooks.
+double HooklessFrame(int count) {
+    World world;
+    for (int i = 0; i < count; ++i) GameObject::Create("Object" + std::to_string(i)).AddComponent<Holder>();
+    world.Step(kFrame);
+    double best = 1e9;
+    for (int r = 0; r < 200; ++r) {
+        auto t0 = Clock::now();
+        world.Step(kFrame);
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    struct Case {
+        const char* name;
+        Shape shape;
+        Mode mode;
+    };
+    const Case cases[] = {{"Destroy, root objects", Shape::Roots, Mode::EndOfFrame},
+                          {"Destroy, children of one parent", Shape::OneParent, Mode::EndOfFrame},
+                          {"DestroyImmediate, root objects", Shape::Roots, Mode::Immediate},
+                          {"DestroyImmediate, children of one parent", Shape::OneParent, Mode::Immediate}};
+    struct Size {
+        int objects;
+        int rounds;
+    };
+    const Size sizes[] = {{2500, 30}, {10000, 12}, {40000, 6}, {160000, 2}};
+    std::printf(
+        "Teardown of every fourth object of a scene (each object: a transform, an updating component and a\n"
+        "component hosting a waiting task), ns per destroyed object, best of several rounds:\n");
+    for (bool cold : {false, true}) {
+        std::printf(
+            cold ? "caches evicted before each measured frame, so every size comes from memory:\n"
+                 : "caches as the previous frame left them (a 2.5k scene fits in cache, 40k does not):\n");
+        std::printf("  %-42s %7s %7s %7s %7s  %10s %10s\n", "", "2.5k", "10k", "40k", "160k", "40k / 2.5k",
+                    "160k / 40k");
+        for (const Case& c : cases) {
+            double perObject[4];
+            for (int i = 0; i < 4; ++i)
+                perObject[i] = TeardownPerObject(sizes[i].rounds, sizes[i].objects, c.shape, c.mode, cold);
+            std::printf("  %-42s %7.0f %7.0f %7.0f %7.0f  %10.2f %10.2f\n", c.name, perObject[0] * 1e9,
+                        perObject[1] * 1e9, perObject[2] * 1e9, perObject[3] * 1e9,
+                        perObject[2] / perObject[0], perObject[3] / perObject[2]);
+        }
+    }
+    std::printf("(goal: 40k / 2.5k <= 1.5)\n");
+    double empty = HooklessFrame(0);
+    double hookless = HooklessFrame(40000);
+    std::printf(
+        "Frame with 40k objects whose components have no per-frame hook: %.2f us, empty scene %.2f us; "
+        "ratio %.2f\n",
+        hookless * 1e6, empty * 1e6, hookless / std::max(empty, 1e-9));
+    return 0;
+}

@@ -1,0 +1,34 @@
+// The ordered children of an object, or the roots of a world: removal is O(1), leaving a hole closed on the
+// next read.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+
+class SiblingList {
+public:
+    // The live objects in order (holes closed first).
+    const std::vector<GameObject*>& Items() const {
+        if (_holes > 0) Compact();
+        return _items;
+    }
+    bool Empty() const { return _items.size() == _holes; }
+    void Append(GameObject* object);
+    // Takes the object out; it must be in this list (its sibling index says where).
+    void Remove(GameObject* object);
+    // Moves a member to an index among the live objects (clamped).
+    void Move(GameObject* object, size_t index);
+
+private:
+    void Compact() const;
+    void Renumber(size_t from, size_t to) const;
+
+    mutable std::vector<GameObject*> _items;
+    mutable size_t _holes = 0;
+};
+
+}  // namespace Engine

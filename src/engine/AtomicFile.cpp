@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -61,6 +62,30 @@ size_t RemoveLeftoverTempFiles(const fs::path& target) {
         std::error_code removeError;
         if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
     }
+    return removed;
+}
+
+size_t RemoveLeftoverTempFilesIn(const fs::path& folder, bool recursive) {
+    std::vector<fs::path> leftovers, below;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        fs::file_status status = it->symlink_status(statusError);
+        if (fs::is_directory(status)) {
+            if (recursive) below.push_back(it->path());
+            continue;
+        }
+        // A temporary name is "." + its target's name + ".tmp-" + writer + "-" + counter.
+        std::string name = it->path().filename().string();
+        size_t mark = name.rfind(".tmp-");
+        if (!fs::is_regular_file(status) || name[0] != '.' || mark == std::string::npos || mark == 0)
+            continue;
+        std::optional<pid_t> writer = WriterOf(name, name.substr(0, mark + 5));
+        if (writer && (*writer == ::getpid() || !IsRunning(*writer))) leftovers.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const fs::path& path : leftovers) removed += fs::remove(path, ec) ? 1 : 0;
+    for (const fs::path& path : below) removed += RemoveLeftoverTempFilesIn(path, true);
     return removed;
 }
 

@@ -17,6 +17,9 @@ std::filesystem::path TempPathBeside(const std::filesystem::path& target);
 // is from an earlier process that had the same id (a restarted container's process 1, for one). Returns
 // how many were removed.
 size_t RemoveLeftoverTempFiles(const std::filesystem::path& target);
+// The same for every target in `folder` and, when `recursive`, in the folders below it (links to folders
+// are not entered).
+size_t RemoveLeftoverTempFilesIn(const std::filesystem::path& folder, bool recursive);
 
 // Writes `bytes` to `target` so that readers see either the old file or the whole new one. Creates missing
 // parent folders. On failure leaves the target as it was, removes the temporary file and returns false

@@ -47,6 +47,8 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
         _url = std::move(other._url);
         _destination = std::move(other._destination);
         _timeout = other._timeout;
+        _totalTimeout = other._totalTimeout;
+        _maxBodyBytes = other._maxBodyBytes;
         _state = std::move(other._state);
     }
     return *this;
@@ -65,11 +67,21 @@ void WebRequest::SetTimeout(double seconds) {
     if (!_state) _timeout = seconds > 0 ? seconds : 0;
 }
 
+void WebRequest::SetTotalTimeout(double seconds) {
+    if (!_state) _totalTimeout = seconds > 0 ? seconds : 0;
+}
+
+void WebRequest::SetMaxBodyBytes(uint64_t bytes) {
+    if (!_state) _maxBodyBytes = bytes;
+}
+
 void WebRequest::Start(bool announced) {
     if (_state) return;
     _state = std::make_shared<WebRequestState>();
     _state->destination = _destination;
     _state->timeout = _timeout;
+    _state->totalTimeout = _totalTimeout;
+    _state->maxBodyBytes = _maxBodyBytes;
     _state->announced = announced;
     if (_url.empty()) {
         _state->result = WebRequestResult::ConnectionError;

@@ -33,6 +33,15 @@ public:
     // Only before sending.
     void SetTimeout(double seconds);
     double timeout() const { return _timeout; }
+    // Seconds the whole request may take in wall time (name look-up, connecting, sending, the headers and
+    // the whole body), however the bytes trickle in; past it the request fails with a network error.
+    // 0: no bound (the default: bundles can be large). Only before sending.
+    void SetTotalTimeout(double seconds);
+    double totalTimeout() const { return _totalTimeout; }
+    // The most body bytes the request takes; a longer body ends it as a network error saying so, and
+    // nothing of the body is kept (no text, no file). 0: no cap (the default). Only before sending.
+    void SetMaxBodyBytes(uint64_t bytes);
+    uint64_t maxBodyBytes() const { return _maxBodyBytes; }
 
     class Awaiter;
     // Starts the transfer (once; later calls only return the awaiter). `co_await request.Send()` inside a
@@ -54,7 +63,7 @@ public:
     long responseCode() const;
     // Empty on success; otherwise what went wrong (the status line for HTTP errors).
     const std::string& error() const;
-    // The body of an in-memory request (also of an HTTP error); empty for file requests.
+    // The body of an in-memory request (also of an HTTP error); empty for file requests and network errors.
     const std::string& text() const;
     std::span<const uint8_t> bytes() const;
 
@@ -78,6 +87,8 @@ private:
     std::string _url;
     std::string _destination;
     double _timeout = DefaultTimeout;
+    double _totalTimeout = 0;
+    uint64_t _maxBodyBytes = 0;
     std::shared_ptr<WebRequestState> _state;  // set once sent; the worker holds it too
 };
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -14,10 +15,12 @@ enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolErro
 // outcome fields are written by the worker only, before it sets `done`, and read only after `done`.
 struct WebRequestState {
     // Order.
-    std::string url;          // as curl takes it (plain paths already turned into file:// URLs)
-    std::string destination;  // empty: the body stays in memory
-    double timeout = 30;      // seconds without progress; 0: none
-    bool announced = false;   // async: Begin() was called, Finish() is owed
+    std::string url;            // as curl takes it (plain paths already turned into file:// URLs)
+    std::string destination;    // empty: the body stays in memory
+    double timeout = 30;        // seconds without progress; 0: none
+    double totalTimeout = 0;    // seconds for the whole transfer; 0: none
+    uint64_t maxBodyBytes = 0;  // 0: no cap
+    bool announced = false;     // async: Begin() was called, Finish() is owed
 
     // Outcome.
     WebRequestResult result = WebRequestResult::InProgress;

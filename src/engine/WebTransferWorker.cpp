@@ -3,8 +3,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,14 @@ namespace Engine {
 namespace fs = std::filesystem;
 
 namespace {
+// Positive seconds as whole milliseconds, rounded up; longer than libcurl's timers take (about 24 days)
+// counts as that long.
+std::chrono::milliseconds Milliseconds(double seconds) {
+    constexpr double most = INT32_MAX;
+    double ms = std::ceil(seconds * 1000);
+    return std::chrono::milliseconds(static_cast<int64_t>(ms < most ? ms : most));
+}
+
 class WebTransfer : public Curl::Transfer {
 public:
     explicit WebTransfer(std::shared_ptr<WebRequestState> state) : _state(std::move(state)) {
@@ -28,12 +38,16 @@ public:
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
         // A server cannot point at local files.
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl::Limits limits;
         if (s.timeout > 0) {
-            // No limit on the whole transfer (bundles can be large): connecting, and any stretch without a
-            // received byte, may each take at most the time-out.
-            auto timeout = std::chrono::milliseconds(static_cast<int64_t>(std::ceil(s.timeout * 1000)));
-            SetLimits({.connect = timeout, .stall = timeout});
+            // Connecting, and any stretch without a received byte, may each take at most the time-out.
+            limits.connect = Milliseconds(s.timeout);
+            limits.stall = limits.connect;
         }
+        // The whole transfer is bounded only when asked (bundles can be large).
+        if (s.totalTimeout > 0) limits.total = Milliseconds(s.totalTimeout);
+        limits.maxBodyBytes = static_cast<int64_t>(std::min<uint64_t>(s.maxBodyBytes, INT64_MAX));
+        SetLimits(limits);
     }
     ~WebTransfer() override {
         if (_file) std::fclose(_file);
@@ -91,6 +105,8 @@ void WebTransfer::OnDone(CURLcode code) {
         code = CURLE_ABORTED_BY_CALLBACK;
         Fail("the request was abandoned");
     }
+    if (code == CURLE_FILESIZE_EXCEEDED)  // the same words whether the length was announced or counted
+        Fail("the body is longer than " + std::to_string(s.maxBodyBytes) + " bytes");
     if (code != CURLE_OK) {
         s.result = WebRequestResult::ConnectionError;
         s.error = Describe(code);
@@ -112,8 +128,8 @@ void WebTransfer::OnDone(CURLcode code) {
             std::error_code ec;
             fs::remove(_temp, ec);
         }
-    } else {
-        s.body = std::move(_body);
+    } else if (s.result != WebRequestResult::ConnectionError) {
+        s.body = std::move(_body);  // a body cut short by a network error is no answer
     }
     PublishWebRequestOutcome(s);
 }

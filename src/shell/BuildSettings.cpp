@@ -4,10 +4,13 @@
 #include <ini.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "shell/Config.h"
 
@@ -81,6 +84,15 @@ bool AllDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The whole text as a decimal number that is finite and above 0 ("nan", "inf", "1x" and "" are not).
+std::optional<double> PositiveSeconds(const std::string& s) {
+    double value = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value) || !(value > 0))
+        return std::nullopt;
+    return value;
+}
+
 std::string FromTable(const std::map<std::string, std::string>& table, const std::string& field,
                       const char* tableName) {
     auto it = table.find(field);
@@ -106,11 +118,10 @@ void BuildSettings::LoadFile(const std::string& path) {
              SetContentBaseUrl(v);
          }},
         {"content.discoveryTimeoutSeconds", [](const std::string& v) {
-             try {
-                 discoveryTimeoutSeconds = std::stod(v);
-             } catch (...) {
-                 throw SettingsError("content.discoveryTimeoutSeconds must be a number");
-             }
+             auto seconds = PositiveSeconds(v);
+             if (!seconds)
+                 throw SettingsError("content.discoveryTimeoutSeconds must be a finite number of seconds above 0");
+             discoveryTimeoutSeconds = *seconds;
          }},
         {"log.maxFileBytes", [](const std::string& v) {
              // At most 18 digits, so the value fits the counter it is compared with.

@@ -45,6 +45,7 @@ public:
     static bool IsContentBaseUrl(const std::string& url);
     static const std::string& WhiteListAddress() { return whiteListAddress; }
     static unsigned char ScriptXorKey() { return scriptXorKey; }
+    // Wall time the whole server-discovery request may take (a finite number above 0).
     static double DiscoveryTimeoutSeconds() { return discoveryTimeoutSeconds; }
     // Size cap of the per-start log file (LogManager), in bytes.
     static uint64_t LogMaxFileBytes() { return logMaxFileBytes; }

@@ -1,6 +1,7 @@
 // `vantra run` end to end: settings, server discovery against a content server on loopback, the log file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "engine/FileRead.h"
 #include "integration/Subprocess.h"
+#include "support/BoundsHttpServer.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
@@ -112,4 +114,41 @@ TEST_F(RunTest, UnusableInputIsAOneLineErrorWithExitCodeTwo) {
         EXPECT_EQ(out.find('\n'), std::string::npos) << args[1] << ": " << r.output;
         EXPECT_FALSE(out.empty());
     }
+}
+
+TEST_F(RunTest, TheDiscoveryTimeoutMustBeAFiniteNumberAboveZero) {
+    fs::create_directories(data);
+    auto settings = [&](const std::string& value) {
+        fs::path path = data / "timeout.ini";
+        std::ofstream(path) << "[content]\ndiscoveryTimeoutSeconds = " << value << "\n";
+        return path.string();
+    };
+    for (const char* value : {"0", "-1", "nan", "inf", "abc", ""}) {
+        SCOPED_TRACE(std::string("\"") + value + "\"");
+        auto r = RunVantra(
+            {"run", "--settings", settings(value), "--data", data.string(), "--frames", "1", "--fps", "0"});
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        std::string out = r.output;
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        EXPECT_EQ(out.find('\n'), std::string::npos) << r.output;
+        EXPECT_NE(out.find("discoveryTimeoutSeconds must be a finite number of seconds above 0"),
+                  std::string::npos)
+            << r.output;
+    }
+    ContentServer server("2;127.0.0.1;0");
+    auto r = Run(server.url(), {"--settings", settings("0.5")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("初始化服务器完成.......127.0.0.1"), std::string::npos) << r.output;
+}
+
+TEST_F(RunTest, ADrippedDiscoveryAnswerDoesNotHoldTheStart) {
+    TestSupport::BoundsHttpServer server;  // a valid document, one byte every 200 ms, 10 s in all
+    fs::create_directories(data);
+    std::ofstream(data / "timeout.ini") << "[content]\ndiscoveryTimeoutSeconds = 1\n";
+    auto start = std::chrono::steady_clock::now();
+    auto r = Run(server.Url("/drip/"), {"--settings", (data / "timeout.ini").string()});
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("初始化服务器失败......."), std::string::npos) << r.output;
+    EXPECT_LT(took, std::chrono::seconds(8)) << r.output;  // a hang guard: the answer alone would take 10 s
 }

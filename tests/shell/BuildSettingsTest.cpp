@@ -138,3 +138,24 @@ TEST_F(BuildSettingsTest, PlatformNamesTheBundleFolder) {
     }
     Engine::Application::Configure("p", "s", "d", Engine::RuntimePlatform::Android, false);
 }
+
+TEST_F(BuildSettingsTest, TheDiscoveryTimeoutIsAWholeFiniteNumberAboveZero) {
+    const std::pair<std::string, double> accepted[] = {
+        {"0.5", 0.5}, {"30", 30}, {"1e-3", 0.001}, {"1e9", 1e9}};
+    for (const auto& [text, seconds] : accepted) {
+        BuildSettings::LoadFile(WriteIni("[content]\ndiscoveryTimeoutSeconds = " + text + "\n"));
+        EXPECT_EQ(BuildSettings::DiscoveryTimeoutSeconds(), seconds) << text;
+    }
+    for (const char* text : {"0", "-1", "nan", "inf", "-inf", "abc", "", "1x", "0x10", "1e999"}) {
+        BuildSettings::Reset();
+        try {
+            BuildSettings::LoadFile(
+                WriteIni(std::string("[content]\ndiscoveryTimeoutSeconds = ") + text + "\n"));
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find("finite number of seconds above 0"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(BuildSettings::DiscoveryTimeoutSeconds(), 10) << text;  // a refused value changes nothing
+    }
+}

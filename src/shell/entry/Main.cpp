@@ -21,6 +21,7 @@
 #include "resources/IResourcesManager.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ILog.h"
+#include "shell/LogExcerpt.h"
 #include "shell/Provider.h"
 
 int Main::finishJS = 0;
@@ -86,21 +87,27 @@ std::optional<Main::Discovery> Main::ParseDiscovery(const std::string& text) {
 void Main::InitServer() {
     const std::string& url = GlobalDefine::serverPath();
     Engine::Debug::Log("InitServer()  获取CDN 请求服务器 ......" + url);
-    // Blocks the frame until the answer is complete, bounded by the discovery time-out.
+    // Blocks the frame until the answer is complete. The whole request ends within the discovery time-out
+    // however slowly its bytes come, and its body is capped, so no server can hold or bloat the start.
     auto request = Engine::WebRequest::Get(url);
     request.SetTimeout(DiscoveryTimeoutSeconds());
+    request.SetTotalTimeout(DiscoveryTimeoutSeconds());
+    request.SetMaxBodyBytes(MaxDiscoveryBytes);
     request.SendAndWait();
     bool answered = request.result() == Engine::WebRequestResult::Success;
     std::string text = answered ? request.text() : std::string();
     auto discovery = answered ? ParseDiscovery(text) : std::nullopt;
     if (!discovery) {
         SetServerIP("");
+        Engine::Debug::LogWarning("InitServer: " + (answered ? "not a discovery document: " + LogExcerpt(text)
+                                                             : LogExcerpt(request.error())));
         Engine::Debug::Log("初始化服务器失败.......");
         return;
     }
-    Engine::Debug::Log("cnd....InitServer" + text);
+    // The answer comes from outside: logged escaped and cut, so one entry stays one line of sane length.
+    Engine::Debug::Log("cnd....InitServer" + LogExcerpt(text));
     SetDiscovery(discovery->serverType, discovery->serverIP);
-    Engine::Debug::Log("初始化服务器完成......." + discovery->serverIP);
+    Engine::Debug::Log("初始化服务器完成......." + LogExcerpt(discovery->serverIP));
     SetIsOpenHotFix(discovery->isOpenHotFix);
 }
 

@@ -2,6 +2,7 @@
 // discovery, forwards frame and application events to the scripts, and hosts the shell's tasks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     // The text of the last IPv4 address of a resolver answer, or nothing when it holds none.
     static std::optional<std::string> LastIPv4Address(const addrinfo* list);
 
+    // A longer discovery answer is a failed discovery (a real document is a few dozen bytes).
+    static constexpr uint64_t MaxDiscoveryBytes = 64 * 1024;
     struct Discovery {
         int serverType;
         std::string serverIP;

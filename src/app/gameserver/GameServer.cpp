@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/gameserver/logic/LogText.h"
+#include "app/http/BoundedHttpServer.h"
 #include "net/Protocol.h"
 
 namespace App {
@@ -28,10 +29,10 @@ GameServer::GameServer(const GameServerOptions& options, LogLine log)
       _options(options),
       _log(std::move(log)),
       _sessions(options.sessions),
-      _http(options.http) {}
+      _http(std::make_unique<BoundedHttpServer>(options.http)) {}
 
 GameServer::~GameServer() {
-    _http.Stop();
+    _http->Stop();
     if (_httpThread.joinable()) _httpThread.join();
 }
 
@@ -47,8 +48,8 @@ bool GameServer::Listen(std::string& error) {
         return false;
     }
     // Idle kept-alive connections end after a second, so that stopping does not wait long for them.
-    _http.set_keep_alive_timeout(1);
-    _http.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    _http->set_keep_alive_timeout(1);
+    _http->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         auto reply = _sessions.Handle(req.path, req.get_header_value("Cookie"), req.body);
         res.status = reply.status;
         if (!reply.setCookie.empty()) res.set_header("Set-Cookie", reply.setCookie);
@@ -56,20 +57,20 @@ bool GameServer::Listen(std::string& error) {
         _log(reply.log);
         t_requestLogged = true;
     });
-    _http.set_logger(
+    _http->set_logger(
         [this](const httplib::Request& req, const httplib::Response& res) { LogHttp(req, res); });
     int wanted = _options.httpPort >= 0
                      ? _options.httpPort
                      : (_options.port == 0 || _options.port >= 65535 ? 0 : _options.port + 1);
-    _httpPort = wanted == 0 ? _http.bind_to_any_port(_options.host)
-                            : (_http.bind_to_port(_options.host, wanted) ? wanted : -1);
+    _httpPort = wanted == 0 ? _http->bind_to_any_port(_options.host)
+                            : (_http->bind_to_port(_options.host, wanted) ? wanted : -1);
     if (_httpPort <= 0) {
         error = "cannot listen for HTTP on " + _options.host + ":" + std::to_string(wanted);
         return false;
     }
-    _httpThread = std::thread([this] { _http.listen_after_bind(); });
+    _httpThread = std::thread([this] { _http->listen_after_bind(); });
     // A stop before the loop runs would be missed by cpp-httplib and leave the thread listening.
-    for (int i = 0; i < 5000 && !_http.is_running(); ++i)
+    for (int i = 0; i < 5000 && !_http->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _nextPush = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(_options.pushSeconds));

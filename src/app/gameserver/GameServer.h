@@ -13,10 +13,17 @@
 #include "app/gameserver/ConnectionWriter.h"
 #include "app/gameserver/logic/GameLogic.h"
 #include "app/gameserver/logic/HttpSessions.h"
-#include "app/http/BoundedHttpServer.h"
+#include "app/http/HttpLimits.h"
 #include "net/sockets/ServerNode.h"
 
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace App {
+
+class BoundedHttpServer;
 
 struct GameServerOptions {
     std::string host = "127.0.0.1";
@@ -83,7 +90,7 @@ private:
     std::map<Game::ConnectionId, Connection> _connections;
     Game::ConnectionId _nextId = 1;
     Clock::time_point _nextPush;
-    BoundedHttpServer _http;
+    std::unique_ptr<BoundedHttpServer> _http;
     std::thread _httpThread;
     int _httpPort = 0;
 };

@@ -15,17 +15,9 @@
 #include <thread>
 #include <vector>
 
-namespace App {
+#include "app/http/HttpLimits.h"
 
-struct HttpLimits {
-    // A request head must be complete within this time of the connection's accept or, on a kept-alive
-    // connection, of the request's first byte. cpp-httplib's own time-outs bound each read, not the head.
-    std::chrono::milliseconds headTimeout{10000};
-    size_t maxHeadBytes = 64 * 1024;         // a longer head closes the connection
-    size_t maxBodyBytes = 10 * 1024 * 1024;  // a declared length above gets 413 unread; a chunked body is cut
-    size_t maxWaitingConnections = 1000;     // connections waiting for a head; later ones are closed
-    size_t workers = 8;                      // threads that run requests whose heads are complete
-};
+namespace App {
 
 // Heads are gathered by one thread that polls every waiting connection, so slow or drip-fed heads hold no
 // worker; a connection reaches a worker only with a complete head, and returns to the gatherer between

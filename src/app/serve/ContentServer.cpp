@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/gameserver/logic/LogText.h"
+#include "app/http/BoundedHttpServer.h"
 #include "app/serve/ByteRange.h"
 #include "app/serve/ServedFile.h"
 

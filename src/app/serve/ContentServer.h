@@ -9,9 +9,16 @@
 #include <string>
 #include <thread>
 
-#include "app/http/BoundedHttpServer.h"
+#include "app/http/HttpLimits.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace App {
+
+class BoundedHttpServer;
 
 struct ContentRequestRecord {
     std::string remoteAddress;

@@ -16,5 +16,6 @@ void AddRunCommand(CLI::App& cli, Action& selected);
 void AddServeCommand(CLI::App& cli, Action& selected);
 void AddGameServerCommand(CLI::App& cli, Action& selected);
 void AddPackCommand(CLI::App& cli, Action& selected);
+void AddPublishCommand(CLI::App& cli, Action& selected);
 
 }  // namespace App

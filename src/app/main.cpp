@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     App::AddServeCommand(cli, selected);
     App::AddGameServerCommand(cli, selected);
     App::AddPackCommand(cli, selected);
+    App::AddPublishCommand(cli, selected);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

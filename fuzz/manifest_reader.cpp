@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -47,9 +48,14 @@ std::vector<std::pair<std::string, XmlClass>> Expected(const std::string& path, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("vantra-fuzz-manifest-" + std::to_string(::getpid()) + ".xml"))
-                                        .string();
+    // One scratch file per fuzzing process, removed when it exits.
+    static const std::string path = [] {
+        static std::string p = (std::filesystem::temp_directory_path() /
+                                ("vantra-fuzz-manifest-" + std::to_string(::getpid()) + ".xml"))
+                                   .string();
+        std::atexit([] { std::remove(p.c_str()); });
+        return p;
+    }();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

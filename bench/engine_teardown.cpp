@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ Task WaitLong(std::shared_ptr<int> held) {
 
 enum class Shape { Roots, OneParent };
 enum class Mode { EndOfFrame, Immediate };
+// Which quarter goes: every fourth object in creation order, or a quarter picked at random and destroyed in
+// random order, as gameplay kills objects (memory is then visited in no order a prefetcher can follow).
+enum class Order { EveryFourth, Scattered };
 
 struct Scene {
     std::unique_ptr<World> world;
@@ -71,41 +75,68 @@ void EvictCaches() {
 
 struct Round {
     double plainFrame;     // seconds of a frame of the whole scene
-    double teardownFrame;  // seconds of destroying every fourth object and the frame that ends it
+    double teardownFrame;  // seconds of destroying a quarter of the objects and the frame that ends it
+    // The next frame finishes what the teardown left (tasks of destroyed hosts are dropped there); it is
+    // counted against a plain frame of the scene that is left.
+    double nextFrame;
+    double plainAfter;
     int destroyed;
 };
 
-Round Teardown(int count, Shape shape, Mode mode, bool cold) {
-    Scene scene = Build(count, shape);
+std::vector<GameObject*> Victims(const Scene& scene, Order order) {
+    std::vector<GameObject*> victims;
+    if (order == Order::EveryFourth) {
+        for (size_t i = 0; i < scene.objects.size(); i += 4) victims.push_back(scene.objects[i]);
+    } else {
+        victims = scene.objects;
+        std::shuffle(victims.begin(), victims.end(), std::mt19937(12345));
+        victims.resize((victims.size() + 3) / 4);
+    }
+    return victims;
+}
+
+double TimedStep(World& world, bool cold) {
     if (cold) EvictCaches();
     auto t0 = Clock::now();
-    scene.world->Step(kFrame);
-    Round round{Seconds(t0, Clock::now()), 0, 0};
+    world.Step(kFrame);
+    return Seconds(t0, Clock::now());
+}
+
+Round Teardown(int count, Shape shape, Mode mode, Order order, bool cold) {
+    Scene scene = Build(count, shape);
+    std::vector<GameObject*> victims = Victims(scene, order);
+    Round round{};
+    round.plainFrame = TimedStep(*scene.world, cold);
     if (cold) EvictCaches();
     auto t1 = Clock::now();
-    for (size_t i = 0; i < scene.objects.size(); i += 4, ++round.destroyed) {
+    for (GameObject* victim : victims) {
         if (mode == Mode::EndOfFrame)
-            Object::Destroy(scene.objects[i]);
+            Object::Destroy(victim);
         else
-            Object::DestroyImmediate(scene.objects[i]);
+            Object::DestroyImmediate(victim);
     }
     scene.world->Step(kFrame);
     round.teardownFrame = Seconds(t1, Clock::now());
+    round.destroyed = static_cast<int>(victims.size());
+    round.nextFrame = TimedStep(*scene.world, cold);
+    round.plainAfter = TimedStep(*scene.world, cold);
     return round;
 }
 
 // Seconds per destroyed object: the best teardown frame less the best plain frame of the same scene, over
 // several rounds, so load from elsewhere on the machine falls out of both.
-double TeardownPerObject(int rounds, int count, Shape shape, Mode mode, bool cold) {
-    double plain = 1e9, teardown = 1e9;
+double TeardownPerObject(int rounds, int count, Shape shape, Mode mode, Order order, bool cold) {
+    double plain = 1e9, teardown = 1e9, next = 1e9, plainAfter = 1e9;
     int destroyed = 1;
     for (int r = 0; r < rounds; ++r) {
-        Round round = Teardown(count, shape, mode, cold);
+        Round round = Teardown(count, shape, mode, order, cold);
         plain = std::min(plain, round.plainFrame);
         teardown = std::min(teardown, round.teardownFrame);
+        next = std::min(next, round.nextFrame);
+        plainAfter = std::min(plainAfter, round.plainAfter);
         destroyed = round.destroyed;
     }
-    return std::max(teardown - plain, 0.0) / destroyed;
+    return (std::max(teardown - plain, 0.0) + std::max(next - plainAfter, 0.0)) / destroyed;
 }
 
 // Seconds of one frame of a scene whose objects carry only components without per-frame hooks.
@@ -129,19 +160,24 @@ int main() {
         const char* name;
         Shape shape;
         Mode mode;
+        Order order;
     };
-    const Case cases[] = {{"Destroy, root objects", Shape::Roots, Mode::EndOfFrame},
-                          {"Destroy, children of one parent", Shape::OneParent, Mode::EndOfFrame},
-                          {"DestroyImmediate, root objects", Shape::Roots, Mode::Immediate},
-                          {"DestroyImmediate, children of one parent", Shape::OneParent, Mode::Immediate}};
+    const Case cases[] = {
+        {"Destroy, root objects", Shape::Roots, Mode::EndOfFrame, Order::EveryFourth},
+        {"Destroy, children of one parent", Shape::OneParent, Mode::EndOfFrame, Order::EveryFourth},
+        {"DestroyImmediate, root objects", Shape::Roots, Mode::Immediate, Order::EveryFourth},
+        {"DestroyImmediate, children of one parent", Shape::OneParent, Mode::Immediate, Order::EveryFourth},
+        {"Destroy, root objects, random quarter", Shape::Roots, Mode::EndOfFrame, Order::Scattered},
+        {"Destroy, children, random quarter", Shape::OneParent, Mode::EndOfFrame, Order::Scattered}};
     struct Size {
         int objects;
         int rounds;
     };
     const Size sizes[] = {{2500, 30}, {10000, 12}, {40000, 6}, {160000, 2}};
     std::printf(
-        "Teardown of every fourth object of a scene (each object: a transform, an updating component and a\n"
-        "component hosting a waiting task), ns per destroyed object, best of several rounds:\n");
+        "Teardown of a quarter of a scene (each object: a transform, an updating component and a component\n"
+        "hosting a waiting task), ns per destroyed object over the teardown frame and the next, each less a\n"
+        "plain frame of the same scene, best of several rounds:\n");
     for (bool cold : {false, true}) {
         std::printf(
             cold ? "caches evicted before each measured frame, so every size comes from memory:\n"
@@ -151,7 +187,8 @@ int main() {
         for (const Case& c : cases) {
             double perObject[4];
             for (int i = 0; i < 4; ++i)
-                perObject[i] = TeardownPerObject(sizes[i].rounds, sizes[i].objects, c.shape, c.mode, cold);
+                perObject[i] =
+                    TeardownPerObject(sizes[i].rounds, sizes[i].objects, c.shape, c.mode, c.order, cold);
             std::printf("  %-42s %7.0f %7.0f %7.0f %7.0f  %10.2f %10.2f\n", c.name, perObject[0] * 1e9,
                         perObject[1] * 1e9, perObject[2] * 1e9, perObject[3] * 1e9,
                         perObject[2] / perObject[0], perObject[3] / perObject[2]);

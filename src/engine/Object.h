@@ -25,7 +25,8 @@ public:
     // Destroys at once.
     static void DestroyImmediate(Object* object);
 
-    const std::shared_ptr<Object*>& aliveCell() const { return _alive; }
+    // Made when a weak handle first asks for it: an object nobody refers to weakly costs no allocation.
+    const std::shared_ptr<Object*>& aliveCell() const;
 
 protected:
     friend class World;
@@ -34,7 +35,7 @@ protected:
 
 private:
     int64_t _instanceId;
-    std::shared_ptr<Object*> _alive;
+    mutable std::shared_ptr<Object*> _alive;
 };
 
 }  // namespace Engine

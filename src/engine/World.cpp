@@ -31,7 +31,9 @@ std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& list) {
 }
 }  // namespace
 
-World::World() : _previous(g_current) { g_current = this; }
+World::World() : _previous(g_current) {
+    g_current = this;
+}
 
 World::~World() {
     DestroyAllRoots(false);
@@ -39,14 +41,24 @@ World::~World() {
     g_current = _previous;
 }
 
-World& World::Current() { return *g_current; }
-bool World::HasCurrent() { return g_current != nullptr; }
+World& World::Current() {
+    return *g_current;
+}
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 GameObject& World::CreateObject(const std::string& name, GameObject* parent, bool rect) {
     auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
     GameObject& ref = *object;
-    ref._worldSlot = _objects.size();
-    _objects.push_back(std::move(object));
+    if (_freeSlots.empty()) {
+        ref._worldSlot = _objects.size();
+        _objects.push_back(std::move(object));
+    } else {
+        ref._worldSlot = _freeSlots.back();
+        _freeSlots.pop_back();
+        _objects[ref._worldSlot] = std::move(object);
+    }
     Register(&ref.transform());
     ref._parent = parent;
     (parent ? parent->_children : _roots).Append(&ref);
@@ -182,10 +194,16 @@ void World::RequestDestroy(Object* object) {
 
 void World::ProcessDestroyQueue() {
     while (!_destroyQueue.empty()) {
-        std::vector<Ref<Object>> queue;
-        queue.swap(_destroyQueue);
-        for (auto& ref : queue)
+        // Objects queued by the hooks of this batch go to the spare buffer and make the next batch.
+        std::vector<Ref<Object>> batch = std::move(_destroyBatch);
+        batch.clear();
+        batch.swap(_destroyQueue);
+        for (auto& ref : batch) {
             if (Object* o = ref.get()) DestroyNow(o);
+            ref = nullptr;  // while its cell is still in cache
+        }
+        batch.clear();
+        _destroyBatch = std::move(batch);
     }
 }
 
@@ -222,7 +240,8 @@ void World::DetachFromParent(GameObject* object) {
 
 void World::DestroyTree(GameObject* object) {
     if (object->_tearingDown) return;  // a hook of its own teardown asked again
-    Ref<GameObject> self(object);
+    // Only the Release below frees the object, and a call for it from its hooks returns above: it outlives
+    // them without a weak handle to check.
     object->_tearingDown = true;
     object->_destroyRequested = true;
     // Children first, in order; hooks may destroy or add children meanwhile, so look again until none is
@@ -239,7 +258,6 @@ void World::DestroyTree(GameObject* object) {
                 DestroyTree(child);
             }
         }
-        if (!self) return;
     }
     // Last component first; hooks may destroy or add components, so look again each time.
     auto& list = object->_components;
@@ -247,21 +265,16 @@ void World::DestroyTree(GameObject* object) {
         auto it = std::find_if(list.rbegin(), list.rend(), [](auto& c) { return !c->_tornDown; });
         if (it == list.rend()) break;
         TearDown(it->get());
-        if (!self) return;
     }
     DetachFromParent(object);
     Release(object);
 }
 
-// Frees an object whose teardown ran: the last object takes its slot in the owning list.
+// Frees an object whose teardown ran; its slot in the owning list waits for the next object.
 void World::Release(GameObject* object) {
     size_t slot = object->_worldSlot;
     std::unique_ptr<GameObject> owned = std::move(_objects[slot]);
-    if (slot + 1 != _objects.size()) {
-        _objects[slot] = std::move(_objects.back());
-        _objects[slot]->_worldSlot = slot;
-    }
-    _objects.pop_back();
+    _freeSlots.push_back(slot);
     owned.reset();  // outside the list: destructors that create objects find it consistent
 }
 

@@ -101,9 +101,15 @@ private:
     bool _inStartPass = false;
     uint64_t _nextOrder = 0;
     std::vector<Ref<Object>> _destroyQueue;
+    // The queue's other buffer, kept between frames: a large teardown frees no large block (which would
+    // make the allocator sweep its caches of small blocks) and the next one needs no growing.
+    std::vector<Ref<Object>> _destroyBatch;
     TaskScheduler _tasks;
     // Declared after the lists so it is destroyed before them: its components leave them as they go.
-    std::vector<std::unique_ptr<GameObject>> _objects;  // owns every object; each knows its slot
+    // Owns every object; each knows its slot. A freed slot is reused by the next object, so freeing one
+    // touches no other object.
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<size_t> _freeSlots;
     double _fixedAccumulator = 0;
     double _taskBudget = 0.004;
     int _loading = 0;

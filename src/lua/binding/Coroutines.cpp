@@ -8,6 +8,7 @@
 #include "engine/Task.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/Delegate.h"
+#include "lua/binding/ResumeDepth.h"
 #include "lua/binding/StackCheck.h"
 
 namespace Lua {
@@ -62,9 +63,19 @@ Engine::Task Drive(std::shared_ptr<StateLife> life, int ref, int nargs) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_State* co = lua_tothread(L, -1);
         lua_pop(L, 1);
-        int status = lua_resume(co, nargs);
+        int status;
+        {
+            ResumeScope scope(L);  // counted with the script's own resumes; left before any wait
+            if (const char* refusal = scope.refusal()) {
+                Forget(L, ref);
+                ReportError(LuaException(refusal, ""));
+                co_return;
+            }
+            status = lua_resume(co, nargs);
+        }
         nargs = 0;
         if (status == 0) {
+            lua_settop(co, 0);  // its results go, so the coroutine reads as dead
             Forget(L, ref);
             co_return;
         }
@@ -99,6 +110,8 @@ int Start(lua_State* L) {
     auto* host = static_cast<Host*>(lua_touserdata(L, lua_upvalueindex(3)));
     Engine::Component* component = host->component.get();
     if (!component) throw std::runtime_error("StartCoroutine: the coroutine host is gone");
+    // Its first step runs at once, nested in this call: refused as coroutine.resume refuses.
+    if (const char* refusal = ResumeRefusal(L)) throw std::runtime_error(refusal);
     int nargs = lua_gettop(L) - 1;
     lua_State* co = lua_newthread(L);
     lua_pushvalue(L, -1);

@@ -7,6 +7,7 @@
 #include "lua/binding/BaseTypes.h"
 #include "lua/binding/FileLoader.h"
 #include "lua/binding/LuaLooper.h"
+#include "lua/binding/ResumeDepth.h"
 #include "lua/binding/StackCheck.h"
 
 namespace Lua {
@@ -22,6 +23,7 @@ LuaState::~LuaState() { Dispose(); }
 void LuaState::Start() {
     LUA_STACK_CHECK(_L, 0);
     luaL_openlibs(_L);
+    InstallResumeDepth(_L);  // nested coroutine resumes are bounded
     OpenBaseTypes(_L);
     LuaLooper::OpenFrameEvents(_L);
     LuaFileUtils::Instance().Install(_L);

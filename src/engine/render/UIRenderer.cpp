@@ -1,4 +1,4 @@
-// The interface renderer: canvas layout, draw order and the drawing of images, sliders and texts.
+// The interface renderer: the drawing of images, raw images, sliders and texts in the canvases' walk.
 #include "engine/render/UIRenderer.h"
 
 #include <SDL.h>
@@ -9,8 +9,9 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "engine/render/RectLayout.h"
 #include "engine/render/TextCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Widgets.h"
 
 namespace Engine::Render {
@@ -43,10 +44,12 @@ UIRenderer::UIRenderer(int width, int height, std::string fontPath)
     if (!_renderer) Debug::LogError(std::string("cannot create the off-screen renderer: ") + SDL_GetError());
     _texts =
         std::make_unique<TextCache>(_renderer, _libraries.fontsReady() ? std::move(fontPath) : std::string());
+    _textures = std::make_unique<TextureCache>(_renderer);
 }
 
 UIRenderer::~UIRenderer() {
-    _texts.reset();  // its textures belong to the renderer
+    _texts.reset();  // their textures belong to the renderer
+    _textures.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
 }
@@ -61,36 +64,27 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
     SDL_SetRenderDrawColor(_renderer, ClearColor.r, ClearColor.g, ClearColor.b, ClearColor.a);
     SDL_RenderClear(_renderer);
 
-    std::vector<std::pair<const GameObject*, const UI::Canvas*>> canvases;
-    for (const GameObject* root : roots) {
-        if (!root->activeSelf()) continue;
-        auto* canvas = root->GetComponent<UI::Canvas>();
-        if (canvas && canvas->enabled()) canvases.emplace_back(root, canvas);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
-        return a.second->sortingOrder < b.second->sortingOrder;
-    });
-
     Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
-    for (const auto& [root, canvas] : canvases) {
-        float scale = 1;
-        auto* scaler = root->GetComponent<UI::CanvasScaler>();
-        if (scaler && scaler->enabled())
-            scale = CanvasScaleFactor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
-        // A screen-space canvas is as large as the screen, measured in its own (scaled) units.
-        Rect canvasRect{0, 0, screen.x / scale, screen.y / scale};
-        DrawObject(*root, canvasRect, scale);
+    for (const GameObject* root : UI::DrawnCanvases(roots)) {
+        UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
+        UI::WalkPlaced(*root, canvas.rect, [&](const GameObject& object, const Rect& rect) {
+            DrawComponents(object, rect, canvas.scale);
+        });
     }
     SDL_RenderFlush(_renderer);  // queued drawing reaches the surface before anyone reads it
     _texts->EndFrame();
+    _textures->EndFrame();
 }
 
-void UIRenderer::DrawObject(const GameObject& object, const Rect& rect, float scale) {
+void UIRenderer::DrawComponents(const GameObject& object, const Rect& rect, float scale) {
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
         if (auto* image = dynamic_cast<const UI::Image*>(component.get())) {
             // A picture by sprite name is not drawn yet: the image shows its colour.
             FillRect(rect, scale, ToColor32(image->color));
+        } else if (auto* raw = dynamic_cast<const UI::RawImage*>(component.get())) {
+            if (const Asset* texture = raw->texture.get())
+                DrawTexture(rect, scale, *texture, ToColor32(raw->color));
         } else if (auto* slider = dynamic_cast<const UI::Slider*>(component.get())) {
             if (HasChildImages(object)) continue;  // the scene draws this slider with images of its own
             FillRect(rect, scale, BarBackground);
@@ -98,7 +92,7 @@ void UIRenderer::DrawObject(const GameObject& object, const Rect& rect, float sc
             fill.width = rect.width * std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
             FillRect(fill, scale, BarFill);
         } else if (auto* text = dynamic_cast<const UI::Text*>(component.get())) {
-            PixelRect box = ToPixels(rect, scale, _height);
+            UI::PixelRect box = UI::ToPixels(rect, scale, _height);
             TextKey key{text->text, static_cast<int>(std::lround(text->fontSize * scale)),
                         ToColor32(text->color), std::max(box.width, 0)};
             if (key.colour.a == 0) continue;
@@ -109,17 +103,23 @@ void UIRenderer::DrawObject(const GameObject& object, const Rect& rect, float sc
             SDL_RenderCopy(_renderer, drawn->texture, nullptr, &dst);
         }
     }
-    for (const GameObject* child : object.children()) {
-        if (!child->activeSelf()) continue;
-        const RectTransform* rt = child->rectTransform();
-        // An object without a RectTransform takes its parent's rectangle.
-        DrawObject(*child, rt ? LayoutRect(rect, *rt) : rect, scale);
-    }
+}
+
+void UIRenderer::DrawTexture(const Rect& rect, float scale, const Asset& texture, Color32 tint) {
+    if (tint.a == 0) return;
+    UI::PixelRect p = UI::ToPixels(rect, scale, _height);
+    if (p.width <= 0 || p.height <= 0) return;
+    const TextureCache::Drawn* drawn = _textures->Get(texture);
+    if (!drawn) return;
+    SDL_SetTextureColorMod(drawn->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(drawn->texture, tint.a);
+    SDL_Rect dst{p.x, p.y, p.width, p.height};
+    SDL_RenderCopy(_renderer, drawn->texture, nullptr, &dst);
 }
 
 void UIRenderer::FillRect(const Rect& rect, float scale, Color32 c) {
     if (c.a == 0) return;
-    PixelRect p = ToPixels(rect, scale, _height);
+    UI::PixelRect p = UI::ToPixels(rect, scale, _height);
     if (p.width <= 0 || p.height <= 0) return;
     SDL_Rect r{p.x, p.y, p.width, p.height};
     SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

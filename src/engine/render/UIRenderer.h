@@ -13,6 +13,7 @@ struct SDL_Surface;
 struct SDL_Renderer;
 
 namespace Engine {
+class Asset;
 class World;
 class GameObject;
 }  // namespace Engine
@@ -20,6 +21,7 @@ class GameObject;
 namespace Engine::Render {
 
 class TextCache;
+class TextureCache;
 
 // Headless and deterministic: the same state gives the same pixels, with or without a display.
 class UIRenderer {
@@ -36,7 +38,8 @@ public:
 
     // Clears the frame, then draws each active root object with an enabled Canvas as a screen-space canvas
     // covering the frame: canvases by sortingOrder (scene order among equals), then parents before children
-    // in sibling order. Only active objects and enabled components are drawn.
+    // in sibling order. Only active objects and enabled components are drawn: images as their colour, raw
+    // images as their texture tinted by their colour, sliders without images as a bar, texts.
     void Draw(const World& world);
     void Draw(const std::vector<GameObject*>& roots);
 
@@ -45,6 +48,7 @@ public:
     // The frame itself, for presenting in a window.
     SDL_Surface* surface() const { return _surface; }
     const TextCache& texts() const { return *_texts; }
+    const TextureCache& textures() const { return *_textures; }
 
     // The interface font (WQY Micro Hei, which carries the Chinese glyphs of the shell's texts).
     static std::string DefaultFontPath();
@@ -55,8 +59,9 @@ public:
     static constexpr Color32 BarFill{46, 160, 240, 255};
 
 private:
-    void DrawObject(const GameObject& object, const Rect& parentRect, float scale);
+    void DrawComponents(const GameObject& object, const Rect& rect, float scale);
     void FillRect(const Rect& rect, float scale, Color32 colour);
+    void DrawTexture(const Rect& rect, float scale, const Asset& texture, Color32 tint);
 
     SdlLibraries _libraries;  // first member: outlives everything below
     int _width;
@@ -64,6 +69,7 @@ private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<TextCache> _texts;
+    std::unique_ptr<TextureCache> _textures;
 };
 
 // A colour of the engine (0..1 floats) as 8-bit channels.

@@ -119,6 +119,11 @@ PixelImage Window::ReadShown() const {
     return image;
 }
 
+Vector2 Window::FramePoint(int x, int row) const {
+    // Row 0 is the top row, which is pixel row _height - 1 counted from the bottom.
+    return {static_cast<float>(x), static_cast<float>(_height - 1 - row)};
+}
+
 void Window::PollEvents() {
     if (!_video) return;
     SDL_Event e;
@@ -142,7 +147,7 @@ void Window::PollEvents() {
             case SDL_MOUSEBUTTONUP: {
                 int button = EngineButton(e.button.button);
                 if (button < 0) break;
-                Vector2 at{static_cast<float>(e.button.x), static_cast<float>(_height - e.button.y)};
+                Vector2 at = FramePoint(e.button.x, e.button.y);
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     Input::PointerDown(button, at);
                 } else {
@@ -151,8 +156,7 @@ void Window::PollEvents() {
                 break;
             }
             case SDL_MOUSEMOTION:
-                Input::PointerMove(
-                    {static_cast<float>(e.motion.x), static_cast<float>(_height - e.motion.y)});
+                Input::PointerMove(FramePoint(e.motion.x, e.motion.y));
                 break;
             default:
                 break;

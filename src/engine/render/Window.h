@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Math.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/SdlLibraries.h"
 
@@ -35,6 +36,9 @@ public:
     void PollEvents();
 
 private:
+    // A window position in frame pixels (top row 0) as the engine counts the pixel: from the bottom left.
+    Vector2 FramePoint(int x, int row) const;
+
     SdlLibraries _libraries;  // first member: outlives everything below
     bool _video = false;
     int _width;

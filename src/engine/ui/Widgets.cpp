@@ -5,10 +5,15 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 namespace Engine::UI {
 
-void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) { ctx.Read(f, "sortingOrder", sortingOrder); }
+void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "sortingOrder", sortingOrder);
+}
 
 void CanvasScaler::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "referenceResolution", referenceResolution);
@@ -33,18 +38,29 @@ void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
 }
 
 void Slider::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.ReadComponent(f, "fillRect", fillRect);
     ctx.Read(f, "minValue", minValue);
     ctx.Read(f, "maxValue", maxValue);
     float v = _value;
     if (ctx.Read(f, "value", v)) SetValue(v);
+    UpdateVisuals();
 }
 
 void Slider::SetValue(float v) {
     v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    if (v == _value) return;
+    bool changed = v != _value;
     _value = v;
+    UpdateVisuals();  // also when unchanged: the range may have changed since
+    if (!changed) return;
     auto listeners = onValueChanged;  // a listener may add or remove listeners
     for (auto& listener : listeners) listener(v);
+}
+
+void Slider::UpdateVisuals() {
+    RectTransform* fill = fillRect.get();
+    if (!fill) return;
+    fill->anchorMin = {0, 0};
+    fill->anchorMax = {std::clamp(normalizedValue(), 0.0f, 1.0f), 1};
 }
 
 float Slider::normalizedValue() const {
@@ -56,7 +72,11 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Image>("Image");
+    ComponentRegistry::Register<RawImage>("RawImage");
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+    ComponentRegistry::Register<EventSystems::EventSystem>("EventSystem");
 }
 
 }  // namespace Engine::UI

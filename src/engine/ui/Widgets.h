@@ -1,13 +1,16 @@
-// Interface primitives the shell's screens use: canvas, canvas scaler, text, image, slider. State only; a
-// renderer draws it.
+// Interface primitives the shell's screens use: canvas, canvas scaler, text, image, raw image, slider. State
+// only; a renderer draws it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Asset.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
 
 namespace Engine::UI {
 
@@ -49,6 +52,14 @@ public:
     float fillAmount = 1;
 };
 
+// A texture (a picture asset of a bundle) stretched over the rectangle and tinted by the colour. Without a
+// texture nothing is drawn, so what lies behind shows; it is still a raycast target.
+class RawImage : public Graphic {
+public:
+    std::string TypeName() const override { return "RawImage"; }
+    Ref<Asset> texture;  // owned by its bundle; reads as null once the bundle has released it
+};
+
 class Slider : public Component {
 public:
     std::string TypeName() const override { return "Slider"; }
@@ -57,10 +68,14 @@ public:
     float minValue = 0;
     float maxValue = 1;
     float value() const { return _value; }
-    // Clamps to [minValue, maxValue] and tells the listeners when the value changed.
+    // Clamps to [minValue, maxValue], lays out the fill and tells the listeners when the value changed.
     void SetValue(float v);
     float normalizedValue() const;
     std::vector<std::function<void(float)>> onValueChanged;
+    // The fill's rectangle: SetValue stretches it from the left edge to the value (anchors 0..value
+    // across, 0..1 up), so a bar drawn with images shows the value.
+    Ref<RectTransform> fillRect;
+    void UpdateVisuals();
 
 private:
     float _value = 0;

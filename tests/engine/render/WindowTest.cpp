@@ -76,7 +76,17 @@ TEST_F(WindowTest, MousePositionsCountFromTheBottomOfTheScreen) {
     SDL_PushEvent(&e);
     window.PollEvents();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_EQ(Input::mousePosition(), (Vector2{10, 150}));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{10, 149}));  // the 31st row from the top of 180
+    // The top and bottom rows are the last and the first counted from the bottom.
+    for (auto [row, up] : {std::pair{0, 179.0f}, std::pair{179, 0.0f}}) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = 5;
+        move.motion.y = row;
+        SDL_PushEvent(&move);
+        window.PollEvents();
+        EXPECT_EQ(Input::mousePosition(), (Vector2{5, up}));
+    }
 }
 
 TEST_F(WindowTest, ShowsTheRenderersFrameScaledToTheWindow) {

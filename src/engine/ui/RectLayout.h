@@ -7,7 +7,7 @@ namespace Engine {
 class RectTransform;
 }
 
-namespace Engine::Render {
+namespace Engine::UI {
 
 // Canvas scale of a scale-with-screen-size scaler: width and height ratios blended in log space, with
 // matchWidthOrHeight 0 following the width and 1 the height.
@@ -29,4 +29,8 @@ struct PixelRect {
 // touch in canvas units touch on screen too.
 PixelRect ToPixels(const Rect& rect, float scale, int screenHeight);
 
-}  // namespace Engine::Render
+// Whether a screen point (pixels, y up, origin bottom left, as the pointer reports it) falls on a pixel
+// that ToPixels covers for the rectangle: the same rounded edges, left and bottom inside, right and top not.
+bool ContainsScreenPoint(const Rect& rect, float scale, Vector2 point);
+
+}  // namespace Engine::UI

@@ -3,10 +3,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "engine/render/RectLayout.h"
+#include "engine/ui/RectLayout.h"
 
 using namespace Engine;
-using namespace Engine::Render;
+using namespace Engine::UI;
 
 namespace {
 
@@ -164,6 +164,23 @@ TEST(RectLayout, PixelsCountFromTheTopAndRoundEachEdge) {
     PixelRect left = ToPixels({0, 0, 10.3f, 5}, 1.5f, 100);
     PixelRect right = ToPixels({10.3f, 0, 10.3f, 5}, 1.5f, 100);
     EXPECT_EQ(left.x + left.width, right.x);
+}
+
+// A point hits exactly the pixels ToPixels fills: scan every pixel centre and corner of a small screen.
+TEST(RectLayout, AScreenPointIsInsideOnThePixelsTheRectangleCovers) {
+    const int height = 40;
+    for (float scale : {1.0f, 1.5f, 0.75f}) {
+        Rect rect{3.3f, 5.6f, 10.4f, 7.7f};
+        PixelRect p = ToPixels(rect, scale, height);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < 40; ++x) {
+                bool drawn = x >= p.x && x < p.x + p.width && row >= p.y && row < p.y + p.height;
+                int yUp = height - 1 - row;  // the pixel's row counted from the bottom
+                for (Vector2 at : {Vector2{x + 0.5f, yUp + 0.5f}, Vector2{float(x), float(yUp)}})
+                    EXPECT_EQ(ContainsScreenPoint(rect, scale, at), drawn)
+                        << "scale " << scale << " at " << at.x << ", " << at.y;
+            }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Canvas scale and rectangle geometry of the interface.
-#include "engine/render/RectLayout.h"
+#include "engine/ui/RectLayout.h"
 
 #include <cmath>
 
 #include "engine/Transform.h"
 
-namespace Engine::Render {
+namespace Engine::UI {
 
 float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match) {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
@@ -40,4 +40,10 @@ PixelRect ToPixels(const Rect& rect, float scale, int screenHeight) {
     return {left, screenHeight - top, right - left, top - bottom};
 }
 
-}  // namespace Engine::Render
+bool ContainsScreenPoint(const Rect& rect, float scale, Vector2 point) {
+    auto edge = [scale](float v) { return static_cast<float>(std::lround(v * scale)); };
+    return point.x >= edge(rect.x) && point.x < edge(rect.x + rect.width) && point.y >= edge(rect.y) &&
+           point.y < edge(rect.y + rect.height);
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,27 @@
+// Button clicks and their listeners.
+#include "engine/ui/Button.h"
+
+#include "engine/SceneLoadContext.h"
+
+namespace Engine::UI {
+
+void ButtonClickedEvent::Invoke() const {
+    auto listeners = _listeners;  // a listener may change the list
+    for (auto& listener : listeners) listener();
+}
+
+void Button::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "interactable", interactable);
+}
+
+void Button::OnPointerClick(EventSystems::PointerEventData& eventData) {
+    if (eventData.button != EventSystems::PointerEventData::InputButton::Left) return;
+    Press();
+}
+
+void Button::Press() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    onClick.Invoke();
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,40 @@
+// Which root canvases are drawn, in which order, and at which scale.
+#include "engine/ui/CanvasWalk.h"
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/ui/Widgets.h"
+
+namespace Engine::UI {
+
+bool IsDrawnCanvas(const GameObject& root) {
+    if (!root.activeSelf() || root.parent()) return false;
+    auto* canvas = root.GetComponent<Canvas>();
+    return canvas && canvas->enabled();
+}
+
+std::vector<const GameObject*> DrawnCanvases(const std::vector<GameObject*>& roots) {
+    std::vector<const GameObject*> canvases;
+    for (const GameObject* root : roots)
+        if (IsDrawnCanvas(*root)) canvases.push_back(root);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
+        return a->GetComponent<Canvas>()->sortingOrder < b->GetComponent<Canvas>()->sortingOrder;
+    });
+    return canvases;
+}
+
+CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {
+    CanvasPlacement placement;
+    auto* scaler = root.GetComponent<CanvasScaler>();
+    if (scaler && scaler->enabled())
+        placement.scale = CanvasScaleFactor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
+    placement.rect = {0, 0, screen.x / placement.scale, screen.y / placement.scale};
+    return placement;
+}
+
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,44 @@
+// The canvases the screen shows and where each of their objects sits: one walk shared by the renderer and
+// the raycasters, so what the pointer hits is what is drawn there.
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/RectLayout.h"
+
+namespace Engine::UI {
+
+class Canvas;
+
+// Whether a root object is drawn as a screen-space canvas: active, with an enabled Canvas.
+bool IsDrawnCanvas(const GameObject& root);
+// The drawn canvases among the roots, in draw order: by sortingOrder, scene order among equals.
+std::vector<const GameObject*> DrawnCanvases(const std::vector<GameObject*>& roots);
+
+// A root canvas on a screen: its scale (from an enabled CanvasScaler, else 1) and its rectangle, as large as
+// the screen, in its own (scaled) units.
+struct CanvasPlacement {
+    float scale = 1;
+    Rect rect;
+};
+CanvasPlacement PlaceCanvas(const GameObject& canvasRoot, Vector2 screenSize);
+
+// The screen size as the engine reports it (Screen::width x Screen::height).
+Vector2 ScreenSize();
+
+// Calls visit(object, rect) for `object` and every active object below it, parents before children in
+// sibling order (the draw order); rect is in canvas units. An object without a RectTransform takes its
+// parent's rectangle.
+template <class Visit>
+void WalkPlaced(const GameObject& object, const Rect& rect, Visit&& visit) {
+    visit(object, rect);
+    for (const GameObject* child : object.children()) {
+        if (!child->activeSelf()) continue;
+        const RectTransform* rt = child->rectTransform();
+        WalkPlaced(*child, rt ? LayoutRect(rect, *rt) : rect, visit);
+    }
+}
+
+}  // namespace Engine::UI

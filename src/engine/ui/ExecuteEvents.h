@@ -1,0 +1,58 @@
+// Delivery of an event to the handlers on an object, and the search for the object that handles it.
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/ui/EventData.h"
+
+namespace Engine::EventSystems::ExecuteEvents {
+
+// Whether an enabled component on an active object handles events of kind Handler.
+template <class Handler>
+bool CanHandle(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    for (const auto& component : object.components())
+        if (component->isActiveAndEnabled() && dynamic_cast<Handler*>(component.get())) return true;
+    return false;
+}
+
+// The nearest object, `start` or one of its parents, that handles the event; null when none does.
+template <class Handler>
+GameObject* GetEventHandler(GameObject* start) {
+    for (GameObject* o = start; o; o = o->parent())
+        if (CanHandle<Handler>(*o)) return o;
+    return nullptr;
+}
+
+// Calls `method` on every enabled handler on `target`. Handlers are gathered first, so one that adds,
+// removes or destroys components (or the object) does not upset the others; those destroyed or disabled by
+// an earlier handler are skipped. Returns whether any was called.
+template <class Handler>
+bool Execute(GameObject* target, PointerEventData& data, void (Handler::*method)(PointerEventData&)) {
+    if (!target || !target->activeInHierarchy()) return false;
+    std::vector<Ref<Component>> handlers;
+    for (const auto& component : target->components())
+        if (dynamic_cast<Handler*>(component.get())) handlers.emplace_back(component.get());
+    bool called = false;
+    for (const Ref<Component>& ref : handlers) {
+        Component* component = ref.get();
+        if (!component || !component->isActiveAndEnabled()) continue;
+        (dynamic_cast<Handler*>(component)->*method)(data);
+        called = true;
+    }
+    return called;
+}
+
+// Execute on the nearest object from `start` upwards that handles the event; returns that object or null.
+template <class Handler>
+GameObject* ExecuteHierarchy(GameObject* start, PointerEventData& data,
+                             void (Handler::*method)(PointerEventData&)) {
+    GameObject* target = GetEventHandler<Handler>(start);
+    if (target) Execute<Handler>(target, data, method);
+    return target;
+}
+
+}  // namespace Engine::EventSystems::ExecuteEvents

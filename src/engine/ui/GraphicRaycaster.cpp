@@ -1,0 +1,35 @@
+// Hit-testing a canvas's graphics with the renderer's own walk and pixel edges.
+#include "engine/ui/GraphicRaycaster.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Widgets.h"
+
+namespace Engine::UI {
+
+void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
+                               std::vector<EventSystems::RaycastResult>& results, int canvasRank) const {
+    const GameObject& root = gameObject();
+    if (!isActiveAndEnabled() || !IsDrawnCanvas(root)) return;
+    const int sortingOrder = root.GetComponent<Canvas>()->sortingOrder;
+    const CanvasPlacement canvas = PlaceCanvas(root, ScreenSize());
+    int depth = 0;
+    WalkPlaced(root, canvas.rect, [&](const GameObject& object, const Rect& rect) {
+        for (const auto& component : object.components()) {
+            auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            if (!graphic || !graphic->enabled()) continue;
+            int at = depth++;  // every drawn graphic takes a place in the order, hit or not
+            if (!graphic->raycastTarget || !ContainsScreenPoint(rect, canvas.scale, eventData.position))
+                continue;
+            EventSystems::RaycastResult hit;
+            hit.gameObject = const_cast<GameObject*>(&object);
+            hit.module = this;
+            hit.depth = at;
+            hit.sortingOrder = sortingOrder;
+            hit.canvasRank = canvasRank;
+            results.push_back(hit);
+        }
+    });
+}
+
+}  // namespace Engine::UI

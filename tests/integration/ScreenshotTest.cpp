@@ -10,13 +10,11 @@
 
 #include "engine/FileRead.h"
 #include "engine/render/PixelImage.h"
-#include "engine/render/UIRenderer.h"
 #include "integration/Subprocess.h"
 
 namespace fs = std::filesystem;
 using Engine::Render::Color32;
 using Engine::Render::PixelImage;
-using Engine::Render::UIRenderer;
 using TestSupport::RunVantra;
 
 namespace {
@@ -31,7 +29,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     TestSupport::ProcessResult Run(std::vector<std::string> extra) {
-        // Nothing listens on the discard port: discovery fails at once and the screen stays up.
+        // Nothing listens on the discard port: discovery and the hot update fail at once, and the screen
+        // stays up with its retry panel.
         std::vector<std::string> args = {"run",
                                          "--data",
                                          (dir / "p").string(),
@@ -40,7 +39,7 @@ protected:
                                          "--content-url",
                                          "http://127.0.0.1:9/",
                                          "--frames",
-                                         "20",
+                                         "120",
                                          "--fps",
                                          "0"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -62,14 +61,16 @@ TEST_F(ScreenshotTest, WritesThePngOfTheLastFrameAtTheScreenSize) {
     ASSERT_TRUE(frame) << error;
     EXPECT_EQ(frame->width, 640);
     EXPECT_EQ(frame->height, 360);
-    // The hot-update screen at half its 1280x720 reference size: the background fills the screen, the
-    // progress bar spans x 95..545 at y 304..316, the percentage sits at x 540..600, y 300..320.
-    EXPECT_EQ(frame->At(5, 5), (Color32{20, 23, 31, 255}));
-    Color32 bar = frame->At(320, 310);
-    EXPECT_TRUE(bar == UIRenderer::BarFill || bar == UIRenderer::BarBackground);
-    int bright = 0;
-    for (int y = 300; y < 320; ++y)
-        for (int x = 540; x < 600; ++x) bright += frame->At(x, y).r > 200;
+    // The hot-update screen at half its 1280x720 reference size, without art: its backdrop colour dimmed
+    // by the retry panel (black at 60 %), and the panel's blue button around (320, 215).
+    Color32 backdrop = frame->At(5, 5);
+    EXPECT_NEAR(backdrop.r, 20 * 0.4, 2);
+    EXPECT_NEAR(backdrop.g, 23 * 0.4, 2);
+    EXPECT_NEAR(backdrop.b, 31 * 0.4, 2);
+    EXPECT_EQ(frame->At(275, 215), (Color32{46, 161, 240, 255}));
+    int bright = 0;  // the button's label
+    for (int y = 205; y < 225; ++y)
+        for (int x = 305; x < 335; ++x) bright += frame->At(x, y).r > 200;
     EXPECT_GT(bright, 10);
 }
 

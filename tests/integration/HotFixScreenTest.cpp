@@ -187,4 +187,17 @@ TEST_F(HotFixScreenTest, TheRetryButtonPressedWithThePointerStartsANewRun) {
     }
 }
 
+TEST_F(HotFixScreenTest, TheConfirmationsCancelButtonPressedWithThePointerQuits) {
+    // Two pictures in turn tell when the run ended: red in its first 2 s, green in the next.
+    PackArt({{"hotfixBG.txt", "3|null"}}, {{"red.png", kRed}, {"green.png", kGreen}});
+    const std::string ask = "0.5 HotFixUI ShowDownLoadSure 需要下载 12.50M\n";
+    const Color32 cancelGrey{89, 94, 107, 255};
+    PixelImage asked = Shot(150, true, ask);
+    EXPECT_EQ(asked.At(360, 222), cancelGrey);  // the cancel button, left of its label
+    PixelImage quit = Shot(150, true, ask + "1 @pointer tap 385 137\n");
+    EXPECT_EQ(Background(quit), kRed);  // ended at 1 s, not at 2.5 s
+    EXPECT_EQ(quit.At(360, 222).a, 255);
+    EXPECT_NE(quit.At(360, 222), cancelGrey);  // the panel was hidden before the quit
+}
+
 }  // namespace

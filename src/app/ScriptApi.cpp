@@ -4,6 +4,7 @@
 
 #include "lua/api/Api.h"
 #include "net/session/GameSessionApi.h"
+#include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
 
 namespace App {
@@ -12,6 +13,7 @@ void SetHostScriptApi() {
     Lua::Bindings::ScriptApi api = Lua::Api::LowerLayerApi();
     api.push_back(Lua::Api::RegisterNet);
     api.push_back(Lua::Api::RegisterEntry);
+    api.push_back(Lua::Api::RegisterSaveChat);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -19,6 +19,7 @@
 #include "lua/LuaComponent.h"
 #include "net/session/GameSession.h"
 #include "resources/IResourcesManager.h"
+#include "services/SaveChat.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ILog.h"
 #include "shell/LogExcerpt.h"
@@ -55,6 +56,7 @@ void Main::Start() {
         if (Engine::Transform* ui = canvas->transform().Find("HotFixUI")) hotFixUI = &ui->gameObject();
     InitServer();
     StartCoroutine(HotFixManager::HotFixStart());
+    StartCoroutine(SaveChat::Instance().LoadTxt());
 }
 
 std::optional<Main::Discovery> Main::ParseDiscovery(const std::string& text) {

@@ -27,7 +27,9 @@ std::string Text(lua_State* L, int i) {
     lua_getglobal(L, "tostring");
     lua_pushvalue(L, i);
     lua_call(L, 1, 1);
-    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    std::string s = text ? std::string(text, size) : "";  // the whole string: a NUL does not end it
     lua_pop(L, 1);
     return s;
 }

@@ -2,6 +2,7 @@
 #include "engine/FrameLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "engine/Application.h"
@@ -16,6 +17,12 @@ FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock:
     return now - next > period ? now : next;
 }
 
+FrameClock::time_point TaskPhaseDeadline(FrameClock::time_point due, FrameClock::duration period,
+                                         FrameClock::duration afterTasks) {
+    constexpr auto kWakeMargin = std::chrono::microseconds(1000);
+    return std::max(due, due + period - afterTasks - kWakeMargin);
+}
+
 int RunFrameLoop(World& world, const FrameLoopOptions& options) {
     constexpr double kNominalDelta = 1.0 / 60.0;
     constexpr double kMaxDelta = 0.1;  // a stall does not turn into one huge step
@@ -25,6 +32,9 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
                               : FrameClock::duration::zero();
     auto last = FrameClock::now();
     auto due = last + period;
+    // What the last frames did after their task phase (late updates, end of frame, drawing).
+    std::array<FrameClock::duration, 16> afterTasks{};
+    size_t measured = 0;
     for (int64_t frame = 0;; ++frame) {
         if (auto code = Application::QuitRequested()) return *code;
         if (options.maxFrames > 0 && frame >= options.maxFrames) return 0;
@@ -37,10 +47,18 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
             last = now;
         }
         if (options.beforeFrame) options.beforeFrame(world.time);
+        // Until a frame has been measured, the task phase keeps to its budget alone.
+        if (paced && measured > 0)
+            world.Tasks().SetPhaseDeadline(
+                TaskPhaseDeadline(due, period, *std::max_element(afterTasks.begin(), afterTasks.end())));
         world.Step(dt);
         Input::EndFrame();
         if (options.afterFrame) options.afterFrame();
-        if (paced) due = NextFrameDeadline(due, FrameClock::now(), period);
+        if (paced) {
+            auto end = FrameClock::now();
+            afterTasks[measured++ % afterTasks.size()] = end - world.Tasks().lastPhaseEnd();
+            due = NextFrameDeadline(due, end, period);
+        }
     }
 }
 

@@ -10,9 +10,9 @@ namespace Engine {
 class World;
 
 struct FrameLoopOptions {
-    int64_t maxFrames = 0;   // 0: no limit
-    double maxSeconds = 0;   // game seconds; 0: no limit
-    double fps = 60;         // > 0: paced to real time; 0: unthrottled, each frame counts 1/60 s of game time
+    int64_t maxFrames = 0;  // 0: no limit
+    double maxSeconds = 0;  // game seconds; 0: no limit
+    double fps = 60;        // > 0: paced to real time; 0: unthrottled, each frame counts 1/60 s of game time
     // Runs before each frame with the game time the frame will start from (the host feeds events here).
     std::function<void(double gameTime)> beforeFrame;
     // Runs after each frame has ended (the host draws and presents the frame here).
@@ -29,5 +29,12 @@ using FrameClock = std::chrono::steady_clock;
 // running a burst of frames to catch up.
 FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock::time_point now,
                                          FrameClock::duration period);
+
+// How long a paced frame that was due at `due` lets its task phase wait for outside operations (a web
+// request ending mid-frame resumes its task at once instead of a frame later): until the frame's end, one
+// period after `due`, less `afterTasks` (what the frame does after its task phase: the most recent frames
+// needed) and a margin for the wake-up of the waiting thread. Never earlier than `due`.
+FrameClock::time_point TaskPhaseDeadline(FrameClock::time_point due, FrameClock::duration period,
+                                         FrameClock::duration afterTasks);
 
 }  // namespace Engine

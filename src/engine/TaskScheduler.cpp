@@ -1,6 +1,7 @@
 // Task phases: each resumes the tasks whose wait is over; a task without a host is ended first.
 #include "engine/TaskScheduler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -145,21 +146,25 @@ void TaskScheduler::RunFixedStep() {
 void TaskScheduler::RunTaskPhase(double budget) {
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
+    auto end =
+        std::max(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget)),
+                 _phaseDeadline);
     RunPass(WaitKind::NextFrame, false);
     // A task that finished may release others waiting on it, and a finished web request releases its
     // waiter: keep resuming them within the budget instead of leaving them for the next frame.
     for (;;) {
         uint64_t generation = ExternalWake::Generation();
         if (RunPass(WaitKind::NextFrame, true)) continue;
-        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (ExternalWake::Pending() == 0 || elapsed >= budget) break;
+        auto now = Clock::now();
+        if (ExternalWake::Pending() == 0 || now >= end) break;
         bool anyUntil = false;
         for (auto& e : _entries)
             if (e->handle && e->handle.promise().wait == WaitKind::Until) anyUntil = true;
         if (!anyUntil) break;
-        ExternalWake::WaitFor(budget - elapsed, generation);
+        ExternalWake::WaitFor(std::chrono::duration<double>(end - now).count(), generation);
     }
     Compact();
+    _lastPhaseEnd = Clock::now();
 }
 
 void TaskScheduler::RunEndOfFrame() {

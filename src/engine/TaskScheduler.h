@@ -1,6 +1,7 @@
 // Runs the resumable tasks of the world's components in the frame phases their waits name.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,14 @@ public:
 
     void RunFixedStep();
     // Frame, time and predicate waits; predicate waits are polled again within `budget` seconds
-    // while outside operations are pending.
+    // (or until the phase deadline, when that is later) while outside operations are pending.
     void RunTaskPhase(double budget);
+    // How long a paced frame's task phase may keep waiting for outside operations: the frame loop sets it
+    // each frame to the frame's end less what the rest of the frame needs. The clock's epoch (the default)
+    // leaves the budget alone.
+    void SetPhaseDeadline(std::chrono::steady_clock::time_point deadline) { _phaseDeadline = deadline; }
+    // When the last task phase ended.
+    std::chrono::steady_clock::time_point lastPhaseEnd() const { return _lastPhaseEnd; }
     void RunEndOfFrame();
     size_t Count() const;
 
@@ -47,6 +54,8 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<TaskEntry>> _entries;
+    std::chrono::steady_clock::time_point _phaseDeadline{};
+    std::chrono::steady_clock::time_point _lastPhaseEnd{};
 };
 
 }  // namespace Engine

@@ -1,6 +1,10 @@
 // The transfer steps: companion fetches, verified bundle downloads with one second attempt, the download
 // pass and its completion, and the copy of a packaged manifest.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -56,13 +60,43 @@ void Verified(const std::string& url, bool showCount) {
     HotFixManager::_failedDic.erase(url);
 }
 
-// One transfer into a staged file and its check: `verified` once the file matched and took its place,
-// `transferred` when an answer arrived at all. The caller waits for it, so the flags outlive it.
+// Bundles the manifest announces at this size or less are received in memory and verified there, so only
+// bytes that match reach the disk, in one write and one rename; larger ones go through a file.
+constexpr uint64_t kInMemoryBytes = 256 * 1024;
+// What such a transfer may receive at most, whatever the server sends.
+constexpr uint64_t kInMemoryCap = 4 * 1024 * 1024;
+
+bool SmallBundle(const XmlClass& entry) {
+    const std::string& size = entry.size;
+    if (size.empty() || size.size() > 7 || size.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return std::stoull(size) <= kInMemoryBytes;
+}
+
+// Writes verified bytes to a fresh staged file beside the bundle (flushed to the disk once per pass, before
+// promotion); "" when it cannot be written.
+std::string Stage(const std::string& savePath, std::span<const uint8_t> bytes) {
+    std::string staged = StagedPathFor(savePath);
+    std::FILE* file = std::fopen(staged.c_str(), "wb");
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int error = errno;
+    if (file) ok = std::fclose(file) == 0 && ok;
+    if (ok) return staged;
+    Engine::Debug::LogError("hot update: cannot write " + staged + ": " + std::strerror(error));
+    Discard(staged);
+    return "";
+}
+
+// One transfer and its check: `verified` once the bytes matched and took the bundle's place, `transferred`
+// when an answer arrived at all. The caller waits for it, so the flags outlive it.
 Engine::Task TransferAndVerify(std::string url, std::string savePath, XmlClass entry, bool& verified,
                                bool& transferred) {
     verified = transferred = false;
-    std::string staged = StagedPathFor(savePath);
-    Engine::WebRequest request = Engine::WebRequest::GetToFile(url, staged);
+    const bool inMemory = SmallBundle(entry);
+    std::string staged = inMemory ? "" : StagedPathFor(savePath);
+    Engine::WebRequest request =
+        inMemory ? Engine::WebRequest::Get(url) : Engine::WebRequest::GetToFile(url, staged);
+    if (inMemory) request.SetMaxBodyBytes(kInMemoryCap);
     co_await request.Send();
     if (Failed(request)) {
         ReportFailure(request);
@@ -70,10 +104,18 @@ Engine::Task TransferAndVerify(std::string url, std::string savePath, XmlClass e
     }
     transferred = true;
     Engine::Debug::Log("Finished Download...." + url);
-    if (!HotFixManager::CheckFile(staged, entry)) {
-        Discard(staged);
-        co_return;
+    bool matches = false;
+    if (inMemory) {
+        std::span<const uint8_t> body = request.bytes();
+        matches = HotFixManager::CheckBytes(
+            std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), entry);
+        if (matches) staged = Stage(savePath, body);
+        if (staged.empty()) co_return;
+    } else {
+        matches = HotFixManager::CheckFile(staged, entry);
+        if (!matches) Discard(staged);
     }
+    if (!matches) co_return;
     TestStopAt("bundle-verified-" + std::to_string(HotFixManager::m_downLoadCount + 1));
     verified = Place(staged, savePath);
     if (verified) TestStopAt("bundle-placed-" + std::to_string(HotFixManager::m_downLoadCount + 1));

@@ -114,6 +114,10 @@ bool HotFixManager::CheckFile(const std::string& filePath, const XmlClass& entry
     return !digest.empty() && digest == entry.abMD5;
 }
 
+bool HotFixManager::CheckBytes(std::string_view bytes, const XmlClass& entry) {
+    return IMD5::GetMD5(bytes) == entry.abMD5;
+}
+
 void HotFixManager::Screen(const std::string& operation, const Engine::MessageArg& arg, bool optional) {
     Engine::SendMessage(hotFixUI.get(), operation, arg,
                         optional ? Engine::SendMessageOptions::DontRequireReceiver

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -32,6 +33,8 @@ public:
     // Whether the file's MD5 is exactly the entry's AssetBundleMD5 (case counts); false for a file that
     // cannot be read.
     static bool CheckFile(const std::string& filePath, const XmlClass& entry);
+    // The same check of bytes received in memory, before they become the file.
+    static bool CheckBytes(std::string_view bytes, const XmlClass& entry);
 
     // Transfers. A companion file: fetched, a failure logged.
     static Engine::Task DownFile(std::string url, std::string savePath);

@@ -1,0 +1,75 @@
+// A paced frame's task phase waits for an outside operation until the frame needs the rest of its time:
+// the deadline the frame loop computes, and the scheduler keeping to it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+using namespace Engine;
+using namespace std::chrono_literals;
+
+namespace {
+struct Host : Component {
+    std::string TypeName() const override { return "Host"; }
+};
+
+// An outside operation that ends on a thread of its own after `delay`, waking the task phase.
+struct OutsideOperation {
+    explicit OutsideOperation(std::chrono::milliseconds delay) {
+        ExternalWake::Begin();
+        thread = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            done.store(true);
+            ExternalWake::Finish();
+        });
+    }
+    ~OutsideOperation() { thread.join(); }
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+// The frame in which a task waiting on `operation` resumes, the first frame's task phase allowed to wait
+// until `deadline` from now (only its budget when zero); the second frame runs once the operation ended.
+int64_t FrameOfResume(OutsideOperation& operation, std::chrono::milliseconds deadline) {
+    World world;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    int64_t resumedIn = -1;
+    auto task = [&]() -> Task {
+        co_await WaitUntil{[&] { return operation.done.load(); }};
+        resumedIn = Time::frameCount();
+    };
+    host.StartCoroutine(task());
+    if (deadline.count() > 0) world.Tasks().SetPhaseDeadline(FrameClock::now() + deadline);
+    world.Step(1.0 / 60);
+    world.Tasks().SetPhaseDeadline({});
+    while (!operation.done.load()) std::this_thread::sleep_for(1ms);
+    if (resumedIn < 0) world.Step(1.0 / 60);
+    return resumedIn;
+}
+}  // namespace
+
+TEST(TaskPhaseDeadline, IsTheFramesEndLessWhatFollowsTheTasksAndAMargin) {
+    const auto due = FrameClock::now();
+    const auto period =
+        std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / 60));
+    EXPECT_EQ(TaskPhaseDeadline(due, period, 2ms), due + period - 2ms - 1ms);
+    EXPECT_EQ(TaskPhaseDeadline(due, period, 0ms), due + period - 1ms);
+    // A frame whose after-task work fills it leaves the task phase no extra time.
+    EXPECT_EQ(TaskPhaseDeadline(due, period, 20ms), due);
+}
+
+TEST(TaskPhaseDeadline, AnOperationEndingPastTheBudgetResumesItsTaskInTheSameFrame) {
+    OutsideOperation operation(30ms);  // well past the 4 ms budget, well before the deadline
+    EXPECT_EQ(FrameOfResume(operation, 5000ms), 1);
+}
+
+TEST(TaskPhaseDeadline, WithoutADeadlineTheBudgetAloneCountsAndTheTaskResumesAFrameLater) {
+    OutsideOperation operation(300ms);
+    EXPECT_EQ(FrameOfResume(operation, 0ms), 2);
+}

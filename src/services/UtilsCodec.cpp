@@ -3,6 +3,7 @@
 #include <bit>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "services/Utils.h"
 

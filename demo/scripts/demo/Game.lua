@@ -2,6 +2,7 @@
 local cjson = require("cjson")
 -- server's push, asks the HTTP endpoint for its session, then quits.
 local Net = require("demo.Net")
+local Version = require("demo.Version")
 
 local Game = {}
 local frames = 0
@@ -44,6 +45,7 @@ local handlers = {
 }
 
 function Game.Start()
+    print("demo: scripts " .. Version)
     local ok, loaded = pcall(require, "DemoConfig")
     if ok then config = loaded end
     local server = Provider.GetServerIP

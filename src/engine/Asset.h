@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
@@ -44,5 +45,9 @@ private:
     int _width;
     int _height;
 };
+
+// The object of the asset's kind: Texture, AudioClip, Material, or a plain Asset for the other kinds.
+std::unique_ptr<Asset> MakeAsset(std::string name, AssetKind kind, std::string data, int width = 0,
+                                 int height = 0);
 
 }  // namespace Engine

@@ -78,8 +78,8 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 Ref<Asset> AssetBundle::Load(size_t index) {
     if (!_loaded[index]) {
         const Entry& e = _entries[index];
-        _loaded[index] = std::make_unique<Asset>(e.name, e.kind, _bytes.substr(e.offset, e.size),
-                                                 static_cast<int>(e.width), static_cast<int>(e.height));
+        _loaded[index] = MakeAsset(e.name, e.kind, _bytes.substr(e.offset, e.size), static_cast<int>(e.width),
+                                   static_cast<int>(e.height));
     }
     return Ref<Asset>(_loaded[index].get());
 }

@@ -108,6 +108,11 @@ std::vector<Ref<Asset>> AssetBundle::LoadAllAssets(AssetKind kind) {
     return assets;
 }
 
+void AssetBundle::UnloadAsset(const std::string& name) {
+    auto it = _byName.find(name);
+    if (it != _byName.end()) _loaded[it->second].reset();
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     _unloaded = true;
     std::string().swap(_bytes);

@@ -34,6 +34,10 @@ public:
     std::vector<Ref<Asset>> LoadAllAssets();                // bundle order
     std::vector<Ref<Asset>> LoadAllAssets(AssetKind kind);  // bundle order, that kind only
 
+    // Frees the loaded object of that name (its Ref<Asset> handles read as null); a later LoadAsset makes a
+    // new one. Nothing when it is not loaded.
+    void UnloadAsset(const std::string& name);
+
     // Releases the bundle's bytes; nothing more can be loaded from it. Assets already loaded stay valid
     // (as long as this object lives) unless `unloadAllLoadedObjects`, which releases them too.
     void Unload(bool unloadAllLoadedObjects);

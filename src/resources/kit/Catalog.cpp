@@ -1,0 +1,191 @@
+// The catalog: reading the table, opening bundles with their dependencies, holders, and background reads.
+#include "resources/kit/Catalog.h"
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Debug.h"
+#include "engine/FileElseFetch.h"
+#include "engine/Task.h"
+#include "engine/WebRequest.h"
+#include "resources/kit/Loader.h"
+#include "shell/Provider.h"
+
+namespace Kit {
+namespace {
+
+std::unique_ptr<Engine::AssetBundle> ReadBundle(const std::string& pers, const std::string& stream) {
+    std::optional<std::string> bytes = Engine::ReadFileElseFetch(pers, stream);
+    return bytes ? Engine::AssetBundle::LoadFromMemory(std::move(*bytes)) : nullptr;
+}
+
+}  // namespace
+
+Catalog& Catalog::Instance() {
+    static Catalog catalog;
+    return catalog;
+}
+
+Catalog::Catalog() = default;
+Catalog::~Catalog() = default;
+
+void Catalog::Init() {
+    const std::string pers = Engine::Application::persistentDataPath() + "/AssetBundles/";
+    const std::string stream = Engine::Application::streamingAssetsPath() + "/AssetBundles/";
+    const std::string bundles = Provider::Platform() + "/Bundles/";
+    std::optional<Engine::ResourceTable> table;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(pers + "ResManifest.bin", ec)) {
+        std::string error;
+        table = Engine::ResourceTable::LoadFromFile(pers + "ResManifest.bin", &error);
+        if (!table)
+            Engine::Debug::LogError("ResManifest.bin in the persistent folder does not read (" + error + ")");
+    }
+    if (!table) {
+        Engine::WebRequest request = Engine::WebRequest::Get(stream + "ResManifest.bin");
+        request.SendAndWait();
+        if (request.result() == Engine::WebRequestResult::Success) {
+            std::string error;
+            table = Engine::ResourceTable::Parse(request.text(), &error);
+            if (!table)
+                Engine::Debug::LogError("ResManifest.bin in the streaming folder does not read (" + error +
+                                        ")");
+        }
+    }
+    Configure(std::move(table), {}, pers + bundles, stream + bundles);
+}
+
+void Catalog::Configure(std::optional<Engine::ResourceTable> table, std::map<std::string, BundleFacts> facts,
+                        std::string persBundles, std::string streamBundles) {
+    _table = std::move(table);
+    _facts = std::move(facts);
+    _persBundles = std::move(persBundles);
+    _streamBundles = std::move(streamBundles);
+    // A bundle whose digest changed stays with the loaders holding it; new loads open the new one.
+    for (auto it = _open.begin(); it != _open.end();) {
+        if (it->second->md5 != Md5Of(it->first))
+            it = _open.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->second->md5 != Md5Of(it->first))
+            it = _pending.erase(it);  // its read finishes unseen
+        else
+            ++it;
+    }
+}
+
+void Catalog::SetTaskHost(Engine::Component* host) {
+    _host = host;
+}
+
+Engine::Component* Catalog::taskHost() const {
+    return _host.get();
+}
+
+std::shared_ptr<Loader> Catalog::AllocLoader() {
+    return std::make_shared<Loader>(*this);
+}
+
+void Catalog::Recycle(Loader& loader) {
+    loader.Release();
+}
+
+const std::string* Catalog::BundleOf(const std::string& assetName) const {
+    return _table ? _table->BundleOf(assetName) : nullptr;
+}
+
+std::string Catalog::Md5Of(const std::string& name) const {
+    auto it = _facts.find(name);
+    return it == _facts.end() ? std::string() : it->second.md5;
+}
+
+std::vector<std::string> Catalog::DependencyClosure(const std::string& name) const {
+    std::vector<std::string> order{name};
+    std::set<std::string> seen{name};
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto it = _facts.find(order[i]);
+        if (it == _facts.end()) continue;
+        for (const std::string& dep : it->second.dependencies)
+            if (seen.insert(dep).second) order.push_back(dep);
+    }
+    return order;
+}
+
+std::shared_ptr<OpenBundle> Catalog::OpenOne(const std::string& name) {
+    if (auto it = _open.find(name); it != _open.end()) return it->second;
+    std::unique_ptr<Engine::AssetBundle> bundle;
+    if (auto it = _pending.find(name); it != _pending.end()) {
+        // Being read for an asynchronous load: take that read (waiting if need be) rather than a second one.
+        std::shared_ptr<PendingOpen> pending = it->second;
+        _pending.erase(it);
+        bundle = pending->result.get();
+    } else {
+        bundle = ReadBundle(_persBundles + name, _streamBundles + name);
+        if (bundle) ++_filesOpened;
+    }
+    if (!bundle) {
+        Engine::Debug::LogError("resource bundle " + name + " cannot be opened");
+        return nullptr;
+    }
+    auto open = std::make_shared<OpenBundle>();
+    open->name = name;
+    open->md5 = Md5Of(name);
+    open->bundle = std::move(bundle);
+    _open.emplace(name, open);
+    return open;
+}
+
+std::vector<std::shared_ptr<OpenBundle>> Catalog::Open(const std::string& name) {
+    std::vector<std::shared_ptr<OpenBundle>> opened;
+    for (const std::string& n : DependencyClosure(name)) {
+        std::shared_ptr<OpenBundle> open = OpenOne(n);
+        if (open)
+            opened.push_back(std::move(open));
+        else if (n == name)
+            return {};
+    }
+    return opened;
+}
+
+bool Catalog::ReadyToOpen(const std::string& name) const {
+    for (const std::string& n : DependencyClosure(name)) {
+        auto it = _pending.find(n);
+        if (it != _pending.end() && !it->second->done->load()) return false;
+    }
+    return true;
+}
+
+void Catalog::StartReading(const std::string& name) {
+    for (const std::string& n : DependencyClosure(name)) {
+        if (_open.count(n) || _pending.count(n)) continue;
+        auto pending = std::make_shared<PendingOpen>();
+        pending->name = n;
+        pending->md5 = Md5Of(n);
+        pending->done = std::make_shared<std::atomic<bool>>(false);
+        ++_filesOpened;
+        Engine::ExternalWake::Begin();
+        pending->result = std::async(
+            std::launch::async, [pers = _persBundles + n, stream = _streamBundles + n, done = pending->done] {
+                auto bundle = ReadBundle(pers, stream);
+                done->store(true);
+                Engine::ExternalWake::Finish();
+                return bundle;
+            });
+        _pending.emplace(n, std::move(pending));
+    }
+}
+
+void Catalog::ReleaseBundle(const std::shared_ptr<OpenBundle>& open) {
+    if (--open->holders > 0) return;
+    auto it = _open.find(open->name);
+    if (it != _open.end() && it->second == open) _open.erase(it);
+    open->sprites.clear();
+    open->bundle.reset();
+}
+
+}  // namespace Kit

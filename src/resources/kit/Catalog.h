@@ -1,0 +1,105 @@
+// The resource kit's catalog: the resource table, the open bundles with their holders, and loader allocation.
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AssetBundle.h"
+#include "engine/Ref.h"
+#include "engine/ResourceTable.h"
+#include "engine/Sprite.h"
+
+namespace Engine {
+class Component;
+}
+
+namespace Kit {
+
+class Loader;
+
+// What the table does not say of a bundle: the bundles it needs open beside it and its content digest (a
+// bundle opened under one digest is opened anew for new loads once the table gives another).
+struct BundleFacts {
+    std::vector<std::string> dependencies;
+    std::string md5;
+};
+
+// An open bundle. Loaders hold it (each once); it closes, freeing its assets, when the last one lets go.
+struct OpenBundle {
+    std::string name;
+    std::string md5;
+    std::unique_ptr<Engine::AssetBundle> bundle;
+    int holders = 0;
+    std::unordered_map<std::string, int> assetHolders;  // asset name -> loaders holding it
+    std::unordered_map<std::string, std::unique_ptr<Engine::Sprite>> sprites;
+};
+
+// Main thread only, apart from the bundle reads it starts for asynchronous loads.
+class Catalog {
+public:
+    static Catalog& Instance();
+    Catalog();
+    ~Catalog();
+
+    // Reads the table: P/AssetBundles/ResManifest.bin, else S's through the web request (a P table that does
+    // not read: an error line, then S's; neither: no table, every load finds nothing). Bundles are then read
+    // from P/AssetBundles/{platform}/Bundles/, else S's. A second call re-reads the table.
+    void Init();
+    // The same with the table, its bundles' facts and the two bundle folders given (tests, tools).
+    void Configure(std::optional<Engine::ResourceTable> table, std::map<std::string, BundleFacts> facts,
+                   std::string persBundles, std::string streamBundles);
+    // The component that hosts the asynchronous loads' tasks (the resource manager).
+    void SetTaskHost(Engine::Component* host);
+    Engine::Component* taskHost() const;
+
+    // A fresh, empty loader.
+    std::shared_ptr<Loader> AllocLoader();
+    // Releases every asset the loader loaded and the bundles it opened; its pending listeners never run and
+    // the handle is inert afterwards.
+    void Recycle(Loader& loader);
+
+    bool hasTable() const { return _table.has_value(); }
+    // The bundle holding the asset, or null.
+    const std::string* BundleOf(const std::string& assetName) const;
+    bool IsOpen(const std::string& bundleName) const { return _open.count(bundleName) != 0; }
+    size_t openCount() const { return _open.size(); }
+    // Bundle files read and opened since the process started (sync and async together).
+    uint64_t filesOpened() const { return _filesOpened; }
+
+private:
+    friend class Loader;
+    struct PendingOpen {
+        std::string name;
+        std::string md5;
+        std::future<std::unique_ptr<Engine::AssetBundle>> result;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // The open bundle of that name, then its dependencies, each once (cycles are harmless); empty when the
+    // bundle itself cannot be opened (a dependency that cannot is left out, with an error line).
+    std::vector<std::shared_ptr<OpenBundle>> Open(const std::string& name);
+    std::shared_ptr<OpenBundle> OpenOne(const std::string& name);
+    // Starts reading the bundle and its dependencies off the main thread unless open or being read.
+    void StartReading(const std::string& name);
+    // True when the bundle and its dependencies can be opened without waiting.
+    bool ReadyToOpen(const std::string& name) const;
+    void ReleaseBundle(const std::shared_ptr<OpenBundle>& open);
+    std::vector<std::string> DependencyClosure(const std::string& name) const;
+    std::string Md5Of(const std::string& name) const;
+
+    std::optional<Engine::ResourceTable> _table;
+    std::map<std::string, BundleFacts> _facts;
+    std::string _persBundles;
+    std::string _streamBundles;
+    std::unordered_map<std::string, std::shared_ptr<OpenBundle>> _open;
+    std::unordered_map<std::string, std::shared_ptr<PendingOpen>> _pending;
+    Engine::Ref<Engine::Component> _host;
+    uint64_t _filesOpened = 0;
+};
+
+}  // namespace Kit

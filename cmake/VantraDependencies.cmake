@@ -13,6 +13,7 @@ find_package(CLI11 QUIET)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
+find_package(SDL2_mixer REQUIRED)
 # The interface font: WQY Micro Hei (fonts-wqy-microhei) carries the Chinese glyphs of the shell's texts.
 find_file(VANTRA_UI_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH REQUIRED)
 find_package(GTest REQUIRED)

@@ -3,6 +3,8 @@
 
 namespace Lua::Api {
 
-Bindings::ScriptApi LowerLayerApi() { return {RegisterEngine, RegisterShell, RegisterResources}; }
+Bindings::ScriptApi LowerLayerApi() {
+    return {RegisterEngine, RegisterAudio, RegisterShell, RegisterResources};
+}
 
 }  // namespace Lua::Api

@@ -1,0 +1,85 @@
+// Audio sources: state kept here, sound made by the current player.
+#include "engine/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+#include "engine/SceneLoadContext.h"
+
+namespace Engine {
+namespace {
+AudioSource::ClipLookup& Lookup() {
+    static AudioSource::ClipLookup lookup;
+    return lookup;
+}
+}  // namespace
+
+AudioSource::~AudioSource() {
+    Halt();
+}
+
+void AudioSource::SetClipLookup(ClipLookup lookup) {
+    Lookup() = std::move(lookup);
+}
+
+void AudioSource::Deserialize(const nlohmann::json& fields, SceneLoadContext& context) {
+    Component::Deserialize(fields, context);
+    std::string clipName;
+    if (context.Read(fields, "clip", clipName) && !clipName.empty()) {
+        AudioClip* found = Lookup() ? Lookup()(clipName) : nullptr;
+        if (!found) Debug::LogError("AudioSource " + name() + ": no audio clip named \"" + clipName + "\"");
+        _clip = found;
+    }
+    context.Read(fields, "mute", _mute);
+    context.Read(fields, "loop", _loop);
+    float v = _volume;
+    if (context.Read(fields, "volume", v)) SetVolume(v);
+}
+
+void AudioSource::OnDestroy() {
+    Halt();
+}
+
+void AudioSource::Halt() {
+    if (!_voice) return;
+    if (AudioOutput* out = AudioOutput::Current()) out->Halt(_voice);
+    _voice = {};
+}
+
+void AudioSource::SetClip(AudioClip* clip) {
+    if (clip != _clip.get()) Halt();
+    _clip = clip;
+}
+
+bool AudioSource::isPlaying() const {
+    AudioOutput* out = AudioOutput::Current();
+    return _voice && out && out->IsPlaying(_voice);
+}
+
+void AudioSource::SetMute(bool mute) {
+    _mute = mute;
+    if (AudioOutput* out = AudioOutput::Current(); out && _voice) out->SetGain(_voice, Gain());
+}
+
+void AudioSource::SetVolume(float volume) {
+    _volume = std::clamp(volume, 0.0f, 1.0f);
+    if (AudioOutput* out = AudioOutput::Current(); out && _voice) out->SetGain(_voice, Gain());
+}
+
+void AudioSource::Play() {
+    Halt();
+    AudioClip* clip = _clip.get();
+    AudioOutput* out = AudioOutput::Current();
+    if (!clip || !out) return;
+    _voice = out->Play(*clip, _loop, Gain());
+}
+
+void AudioSource::Pause() {
+    if (isPlaying()) AudioOutput::Current()->Pause(_voice);
+}
+
+void AudioSource::Stop() {
+    Halt();
+}
+
+}  // namespace Engine

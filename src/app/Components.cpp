@@ -9,6 +9,10 @@
 #include "lua/EditorScripts.h"
 #include "lua/binding/LuaLooper.h"
 #include "resources/IResourcesManager.h"
+#include "sdk/AndroidSDKController.h"
+#include "sdk/IAPManager.h"
+#include "sdk/IosSDKController.h"
+#include "sdk/Xiao7Controller.h"
 #include "shell/LogManager.h"
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"
@@ -27,6 +31,10 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<HotFixUIBehavior>("HotFixUIBehavior");
     ComponentRegistry::Register<IResourcesManager>("IResourcesManager");
     ComponentRegistry::Register<Lua::LuaLooper>("LuaLooper");
+    ComponentRegistry::Register<Xiao7Controller>("Xiao7Controller");
+    ComponentRegistry::Register<IosSDKController>("IosSDKController");
+    ComponentRegistry::Register<AndroidSDKController>("AndroidSDKController");
+    ComponentRegistry::Register<IAPManager>("IAPManager");
 }
 
 void ConfigureEditorScripts(bool editor, const std::string& scriptsDir) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +12,8 @@
 #include "app/ScriptApi.h"
 #include "app/host/DeviceEventPlayer.h"
 #include "app/host/DeviceEvents.h"
+#include "app/host/EmulatedDevice.h"
+#include "app/host/SdkAnswers.h"
 #include "app/host/ScreenHost.h"
 #include "app/host/ScriptThread.h"
 #include "engine/Application.h"
@@ -46,9 +49,11 @@ int RunShell(const RunOptions& o) {
         return 2;
     }
     std::vector<DeviceEvent> events;
+    SdkAnswers sdkAnswers;
     try {
         BuildSettings::LoadFile(o.settingsFile);
         if (!o.nativeFile.empty()) events = LoadDeviceEvents(o.nativeFile);
+        if (!o.sdkFile.empty()) sdkAnswers = SdkAnswers::Load(o.sdkFile);
     } catch (const std::exception& e) {
         std::cerr << "vantra run: " << e.what() << "\n";
         return 2;
@@ -60,6 +65,14 @@ int RunShell(const RunOptions& o) {
     if (ec) {
         std::cerr << "vantra run: cannot create data folder " << o.dataDir << ": " << ec.message() << "\n";
         return 2;
+    }
+    std::ofstream sdkRecord;
+    if (!o.sdkRecordFile.empty()) {
+        sdkRecord.open(o.sdkRecordFile, std::ios::binary | std::ios::trunc);
+        if (!sdkRecord) {
+            std::cerr << "vantra run: cannot write SDK record file " << o.sdkRecordFile << "\n";
+            return 2;
+        }
     }
     Engine::MainThread::Claim();
     Engine::Debug::SetConsoleEcho(true);
@@ -74,6 +87,9 @@ int RunShell(const RunOptions& o) {
 
     int code = 0;
     {
+        // The native side of the emulated platform, in place before the scene's components start.
+        EmulatedDevice device(*platform, std::move(sdkAnswers), sdkRecord.is_open() ? &sdkRecord : nullptr);
+        device.Install();
         Engine::World world;
         try {
             Engine::SceneLoader::LoadFile(o.sceneFile);
@@ -92,7 +108,10 @@ int RunShell(const RunOptions& o) {
         loop.maxFrames = o.frames;
         loop.maxSeconds = o.seconds;
         loop.fps = o.fps;
-        loop.beforeFrame = [&](double time) { player.DeliverDue(time); };
+        loop.beforeFrame = [&](double time) {
+            player.DeliverDue(time);
+            device.DeliverDue(time);
+        };
         loop.afterFrame = [&] { screen.AfterFrame(); };
         code = Engine::RunFrameLoop(world, loop);
         if (!screen.WriteScreenshot(screenError)) {
@@ -143,6 +162,10 @@ void AddRunCommand(CLI::App& cli, Action& selected) {
     run->add_option("--native", options->nativeFile,
                     "Timed device events to replay: '<seconds> <Object> <Operation> [arg]', '@key Escape', "
                     "'@pointer down|up|move|tap X Y', '@focus true|false', '@pause true|false', '@quit'");
+    run->add_option("--sdk", options->sdkFile,
+                    "How the emulated device's SDKs answer (JSON: method -> answer or list of answers)");
+    run->add_option("--sdk-record", options->sdkRecordFile,
+                    "Write one JSON line per native call the emulated device takes");
     run->add_flag("--window", options->window,
                   "Show each frame in a window (closing it quits); headless otherwise");
     run->add_option("--screenshot", options->screenshotFile,

@@ -4,6 +4,7 @@
 
 #include "lua/api/Api.h"
 #include "net/session/GameSessionApi.h"
+#include "sdk/ChannelSdkApi.h"
 #include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
 
@@ -13,6 +14,7 @@ void SetHostScriptApi() {
     Lua::Bindings::ScriptApi api = Lua::Api::LowerLayerApi();
     api.push_back(Lua::Api::RegisterNet);
     api.push_back(Lua::Api::RegisterEntry);
+    api.push_back(Lua::Api::RegisterChannelSdk);
     api.push_back(Lua::Api::RegisterSaveChat);
     Lua::Bindings::SetScriptApi(std::move(api));
 }

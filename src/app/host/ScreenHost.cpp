@@ -4,8 +4,10 @@
 #include <charconv>
 
 #include "engine/Application.h"
+#include "engine/ScreenReadBack.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/ScreenReadBackSource.h"
 #include "engine/render/Window.h"
 
 namespace App {
@@ -27,9 +29,12 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
 }
 
 ScreenHost::ScreenHost(bool window, std::string screenshotFile)
-    : _wantWindow(window), _screenshotFile(std::move(screenshotFile)) {}
+    : _wantWindow(window), _screenshotFile(std::move(screenshotFile)) {
+    Engine::Render::InstallScreenReadBack();  // shell code reads the screen through the engine core
+}
 
 ScreenHost::~ScreenHost() {
+    Engine::ScreenReadBack::Uninstall();
     _window.reset();
     Engine::Render::ScreenCapture::Release();
 }

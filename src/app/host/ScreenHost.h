@@ -15,8 +15,9 @@ namespace App {
 // "1280x720" → {1280, 720}; nullopt unless both are whole numbers from 1 to 16384.
 std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
-// Draws only when someone looks: with a window every frame, for a screenshot once at the end, headless
-// runs without either never draw.
+// Draws only when someone looks: with a window every frame, for a screenshot once at the end, for shell code
+// reading the screen back (installed in the engine core while the host lives); other headless runs never
+// draw.
 class ScreenHost {
 public:
     ScreenHost(bool window, std::string screenshotFile);

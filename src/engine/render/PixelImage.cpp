@@ -69,18 +69,16 @@ void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
 }
 
-}  // namespace
-
-std::vector<uint8_t> EncodePng(const PixelImage& image, std::string* error) {
+// The PNG of pixels in `format`, which the surface borrows (SDL_image only reads them).
+std::vector<uint8_t> EncodePixels(const uint8_t* pixels, int width, int height, int bytesPerPixel,
+                                  Uint32 format, std::string* error) {
     std::vector<uint8_t> bytes;
-    if (image.width <= 0 || image.height <= 0) {
+    if (width <= 0 || height <= 0) {
         if (error) *error = "cannot encode an empty picture";
         return bytes;
     }
-    // The surface borrows the pixels; SDL_image only reads them.
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
-                                                          image.width, image.height, 32, image.width * 4,
-                                                          SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height,
+                                                          bytesPerPixel * 8, width * bytesPerPixel, format));
     if (!surface) {
         SetError(error, "cannot wrap the picture");
         return bytes;
@@ -103,6 +101,21 @@ std::vector<uint8_t> EncodePng(const PixelImage& image, std::string* error) {
         bytes.clear();
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const PixelImage& image, std::string* error) {
+    return EncodePixels(image.rgba.data(), image.width, image.height, 4, SDL_PIXELFORMAT_RGBA32, error);
+}
+
+std::vector<uint8_t> EncodePngRgb(int width, int height, const std::vector<uint8_t>& rgb,
+                                  std::string* error) {
+    if (rgb.size() != static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3) {
+        if (error) *error = "the pixels do not fill the picture";
+        return {};
+    }
+    return EncodePixels(rgb.data(), width, height, 3, SDL_PIXELFORMAT_RGB24, error);
 }
 
 std::optional<PixelImage> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error) {

@@ -28,6 +28,9 @@ struct PixelImage {
 
 // PNG bytes of the picture; empty (with the reason in `error`) when encoding fails.
 std::vector<uint8_t> EncodePng(const PixelImage& image, std::string* error = nullptr);
+// PNG bytes (colour type RGB, no alpha) of `rgb`: width * height pixels of 3 bytes, rows top to bottom.
+std::vector<uint8_t> EncodePngRgb(int width, int height, const std::vector<uint8_t>& rgb,
+                                  std::string* error = nullptr);
 // The picture in PNG (or any format the image library reads); nullopt when the bytes are not one.
 std::optional<PixelImage> DecodeImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 // Writes the PNG of the picture to a file; false with the reason in `error` when it cannot.

@@ -22,6 +22,7 @@
 #include "lua/binding/FileLoader.h"
 #include "lua/binding/Registrars.h"
 #include "resources/IResourcesManager.h"
+#include "resources/kit/Catalog.h"
 #include "shell/GlobalDefine.h"
 #include "shell/IMain.h"
 
@@ -93,7 +94,11 @@ Engine::Task LuaComponent::LoadStart() {
     Send("UpdateLabelProgress", std::string("游戏启动"));
     Send("SetProgressMax", 1);
     Send("SetProgressPrecent", 0.0, SendMessageOptions::DontRequireReceiver);
-    // The asset-bundle resource kit (IResourcesManager::InitResMgr) is not part of this build yet.
+    // The resource kit reads its table; without the manager's object in the scene the kit is still readied.
+    if (IResourcesManager* resMgr = IResourcesManager::Instance())
+        resMgr->InitResMgr();
+    else
+        Kit::Catalog::Instance().Init();
     Progress(0.1);
     co_await Engine::NextFrame{};
 

@@ -104,6 +104,8 @@ TEST_F(KitTest, LoadsThatFindNothing) {
     EXPECT_EQ(loader->LoadAsset("lost.txt"), nullptr) << "its bundle is in no folder";
     EXPECT_EQ(loader->LoadAsset("a.txt", Engine::AssetKind::Texture), nullptr) << "another kind";
     EXPECT_EQ(loader->LoadSprite("a.txt"), nullptr) << "not a texture";
+    EXPECT_EQ(catalog.openCount(), 0u) << "a load that finds nothing holds no bundle";
+    EXPECT_EQ(loader->heldCount(), 0u);
     catalog.Configure(std::nullopt, {}, pers().string() + "/", stream().string() + "/");
     EXPECT_EQ(catalog.AllocLoader()->LoadAsset("a.txt"), nullptr) << "no table";
 }

@@ -1,16 +1,27 @@
-// Script bindings of the resource manager (reached through Provider.IResMgr) and of asset bundles.
+// Script bindings of the resource manager (reached through Provider.IResMgr), the resource kit's loader,
+// asset bundles and the engine's asset types.
 #include "engine/Asset.h"
 #include "engine/AssetBundle.h"
+#include "engine/AudioClip.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "lua/api/Api.h"
 #include "lua/binding/Binding.h"
+#include "lua/binding/Delegate.h"
 #include "lua/binding/ListView.h"
+#include "lua/binding/Object.h"
 #include "resources/IResourcesManager.h"
+#include "resources/kit/Loader.h"
+#include "resources/kit/Resource.h"
 
 namespace Lua::Api {
 namespace {
 
 using Engine::Asset;
 using Engine::AssetBundle;
+using Mgr = IResourcesManager;
 
 int KindOf(lua_State* L) {
     Push(L, Engine::AssetKindName(Args(L).Self<Asset>().kind()));
@@ -44,12 +55,43 @@ int LoadLuaCode(lua_State* L) {
     return 1;
 }
 
+// A render texture made by a script lives as long as the script holds it.
+int NewRenderTexture(lua_State* L) {
+    Args a(L);
+    int w = a.Int(1), h = a.Int(2);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        throw ArgError(1, "render texture size out of range (1 to 16384)");
+    auto texture = std::make_shared<Engine::RenderTexture>(w, h);
+    PushObject(L, texture.get());
+    ToBox(L, -1)->owner = std::move(texture);
+    return 1;
+}
+
+int SpriteTexture(lua_State* L) {
+    PushObject(L, Args(L).Self<Engine::Sprite>().texture());
+    return 1;
+}
+
 void RegisterAssets(lua_State* L) {
     ClassBuilder(L, "Engine.Asset", "Engine.Object")
         .Type<Asset>()
         .Property("kind", KindOf)
         .Property("text", Bind<&Asset::text>)
         .Property("bytes", Bind<&Asset::text>);
+    ClassBuilder(L, "Engine.Texture", "Engine.Asset")
+        .Type<Engine::Texture>()
+        .Property("width", Bind<&Engine::Texture::width>)
+        .Property("height", Bind<&Engine::Texture::height>);
+    ClassBuilder(L, "Engine.RenderTexture", "Engine.Texture")
+        .Type<Engine::RenderTexture>()
+        .New(NewRenderTexture);
+    ClassBuilder(L, "Engine.Sprite", "Engine.Asset")
+        .Type<Engine::Sprite>()
+        .Property("texture", SpriteTexture);
+    ClassBuilder(L, "Engine.AudioClip", "Engine.Asset")
+        .Type<Engine::AudioClip>()
+        .Property("length", Bind<&Engine::AudioClip::length>);
+    ClassBuilder(L, "Engine.Material", "Engine.Asset").Type<Engine::Material>();
 
     ClassBuilder(L, "Engine.AssetBundle")
         .Type<AssetBundle>()
@@ -59,13 +101,145 @@ void RegisterAssets(lua_State* L) {
         .Method("Unload", Unload);
 }
 
+// Kit.Loader: LoadAsset(name), LoadSprite(name), AddLoad(name, function(ok, resource)), LoadAsync(),
+// Recycle().
+int LoaderLoadAsset(lua_State* L) {
+    Args a(L);
+    PushObject(L, a.Self<Kit::Loader>().LoadAsset(a.String(2)));
+    return 1;
+}
+
+int LoaderLoadSprite(lua_State* L) {
+    Args a(L);
+    PushObject(L, a.Self<Kit::Loader>().LoadSprite(a.String(2)));
+    return 1;
+}
+
+int LoaderAddLoad(lua_State* L) {
+    Args a(L);
+    Kit::Loader& loader = a.Self<Kit::Loader>();
+    std::string name = a.String(2);
+    auto fn = DelegateFactory::Create<bool, std::shared_ptr<Kit::Resource>>(L, 3);
+    loader.AddLoad(name, [fn = std::move(fn)](bool ok, const Kit::Resource& r) {
+        fn(ok, std::make_shared<Kit::Resource>(r));
+    });
+    return 0;
+}
+
+int ResourceAsset(lua_State* L) {
+    PushObject(L, Args(L).Self<Kit::Resource>().asset());
+    return 1;
+}
+
+void RegisterKit(lua_State* L) {
+    ClassBuilder(L, "Kit.Resource")
+        .Type<Kit::Resource>()
+        .Property("name", Bind<&Kit::Resource::name>)
+        .Property("asset", ResourceAsset);
+    ClassBuilder(L, "Kit.Loader")
+        .Type<Kit::Loader>()
+        .Method("LoadAsset", LoaderLoadAsset)
+        .Method("LoadSprite", LoaderLoadSprite)
+        .Method("AddLoad", LoaderAddLoad)
+        .Method("LoadAsync", Bind<&Kit::Loader::LoadAsync>)
+        .Method("Recycle", Bind<&Kit::Loader::Recycle>)
+        .Property("recycled", Bind<&Kit::Loader::recycled>);
+}
+
+// The As* views take any value (argument 2, after the manager): nil for what is not of the kind.
+template <auto View>
+int AsView(lua_State* L) {
+    PushObject(L, View(ToEngineObject(L, 2)));
+    return 1;
+}
+
+template <class T,
+          void (Mgr::*Load)(const Mgr::ClassName&, const std::string&, const std::function<void(T*)>&)>
+int LoadSyncWithCallback(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    auto className = a.OptString(2);
+    std::string path = a.String(3);
+    (m.*Load)(className, path, DelegateFactory::Create<T*>(L, 4));
+    return 0;
+}
+
+// The callback may be left out (nil): nobody to tell.
+int LoadTextureAsync(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    auto className = a.OptString(2);
+    std::string path = a.String(3);
+    std::function<void(Engine::Texture*)> cb;
+    if (!a.IsNone(4)) cb = DelegateFactory::Create<Engine::Texture*>(L, 4);
+    m.LoadTextureAsync(className, path, std::move(cb));
+    return 0;
+}
+
+int LoadMaterialAsync(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    std::string path = a.String(2);
+    m.LoadMaterialAsync(path, DelegateFactory::Create<Engine::Material*>(L, 3));
+    return 0;
+}
+
+int LoadAudioClipAsync(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    std::string path = a.String(2);
+    std::function<void(Engine::AudioClip*)> cb;
+    if (!a.IsNone(3)) cb = DelegateFactory::Create<Engine::AudioClip*>(L, 3);
+    m.LoadAudioClipAsync(path, std::move(cb));
+    return 0;
+}
+
+int InstantiateLoadAsync(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    auto className = a.OptString(2);
+    std::string path = a.String(3);
+    m.InstantiateLoadAsync(className, path, DelegateFactory::Create<Engine::GameObject*>(L, 4));
+    return 0;
+}
+
+int SaveObj(lua_State* L) {
+    Args a(L);
+    Mgr& m = a.Self<Mgr>();
+    Push(L, m.SaveObj(a.OptString(2), a.String(3), a.AnyObject(4, true)));
+    return 1;
+}
+
 }  // namespace
 
 void RegisterResources(lua_State* L) {
     RegisterAssets(L);
+    RegisterKit(L);
     ClassBuilder(L, "IResourcesManager", "Engine.Component")
         .Type<IResourcesManager>()
-        .Static("LoadLuaCode", LoadLuaCode);
+        .Static("LoadLuaCode", LoadLuaCode)
+        .Method("AsSprite", AsView<&Mgr::AsSprite>)
+        .Method("AsTexture", AsView<&Mgr::AsTexture>)
+        .Method("AsGameObject", AsView<&Mgr::AsGameObject>)
+        .Method("AsAudioClip", AsView<&Mgr::AsAudioClip>)
+        .Method("LoadSpriteSync", LoadSyncWithCallback<Engine::Sprite, &Mgr::LoadSpriteSync>)
+        .Method("LoadTextureSync", LoadSyncWithCallback<Engine::Texture, &Mgr::LoadTextureSync>)
+        .Method("LoadTextureAsync", LoadTextureAsync)
+        .Method("LoadMaterialSync", Bind<&Mgr::LoadMaterialSync>)
+        .Method("LoadMaterialAsync", LoadMaterialAsync)
+        .Method("LoadAudioClipSync", Bind<&Mgr::LoadAudioClipSync>)
+        .Method("LoadAudioClipAsync", LoadAudioClipAsync)
+        .Method("LoadPrefabSync", Bind<&Mgr::LoadPrefabSync>)
+        .Method("InstantiateLoad", Bind<&Mgr::InstantiateLoad>)
+        .Method("InstantiateLoadAsync", InstantiateLoadAsync)
+        .Method("ReleaseUI", Bind<&Mgr::ReleaseUI>)
+        .Method("ReleaseBattle", Bind<&Mgr::ReleaseBattle>)
+        .Method("ReleaseAll", Bind<&Mgr::ReleaseAll>)
+        .Method("ReleaseChangeScreen", Bind<&Mgr::ReleaseChangeScreen>)
+        .Method("ReturnResLoader", Bind<&Mgr::ReturnResLoader>)
+        .Method("SaveObj", SaveObj)
+        .Method("RemoveObj", Bind<&Mgr::RemoveObj>)
+        .Method("RemoveAllObj", Bind<&Mgr::RemoveAllObj>);
 }
 
 }  // namespace Lua::Api

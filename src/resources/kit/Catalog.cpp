@@ -181,7 +181,12 @@ void Catalog::StartReading(const std::string& name) {
 }
 
 void Catalog::ReleaseBundle(const std::shared_ptr<OpenBundle>& open) {
-    if (--open->holders > 0) return;
+    --open->holders;
+    CloseIfUnheld(open);
+}
+
+void Catalog::CloseIfUnheld(const std::shared_ptr<OpenBundle>& open) {
+    if (open->holders > 0) return;
     auto it = _open.find(open->name);
     if (it != _open.end() && it->second == open) _open.erase(it);
     open->sprites.clear();

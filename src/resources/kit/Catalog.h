@@ -89,6 +89,7 @@ private:
     // True when the bundle and its dependencies can be opened without waiting.
     bool ReadyToOpen(const std::string& name) const;
     void ReleaseBundle(const std::shared_ptr<OpenBundle>& open);
+    void CloseIfUnheld(const std::shared_ptr<OpenBundle>& open);
     std::vector<std::string> DependencyClosure(const std::string& name) const;
     std::string Md5Of(const std::string& name) const;
 

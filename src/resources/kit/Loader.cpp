@@ -24,16 +24,20 @@ Loader::Held* Loader::LoadHeld(const std::string& name, std::optional<Engine::As
     if (!bundleName) return nullptr;
     std::vector<std::shared_ptr<OpenBundle>> opened = _catalog.Open(*bundleName);
     if (opened.empty()) return nullptr;
-    // Held before the asset is looked at: the bundles this load opened close again with this loader.
-    for (const auto& open : opened) Hold(open);
     OpenBundle& top = *opened.front();
     auto key = std::make_pair(&top, name);
+    Engine::Asset* asset = nullptr;
     if (auto it = _held.find(key); it != _held.end() && it->second.asset) {
-        return (!kind || it->second.asset->kind() == *kind) ? &it->second : nullptr;
+        asset = it->second.asset.get();
+        return (!kind || asset->kind() == *kind) ? &it->second : nullptr;
     }
-    Engine::Asset* asset =
-        kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
-    if (!asset) return nullptr;
+    asset = kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
+    if (!asset) {
+        // Nothing to hold: the bundles this load opened close again unless someone holds them.
+        for (const auto& open : opened) _catalog.CloseIfUnheld(open);
+        return nullptr;
+    }
+    for (const auto& open : opened) Hold(open);
     ++top.assetHolders[name];
     return &(_held[key] = Held{opened.front(), asset});
 }
@@ -52,9 +56,9 @@ Engine::Sprite* Loader::LoadSprite(const std::string& name) {
     return sprite.get();
 }
 
-void Loader::AddLoad(const std::string& name, Listener listener) {
+void Loader::AddLoad(const std::string& name, Listener listener, std::optional<Engine::AssetKind> kind) {
     if (_recycled) return;
-    _queued.push_back(Item{name, std::move(listener), {}});
+    _queued.push_back(Item{name, std::move(listener), kind, {}});
 }
 
 void Loader::LoadAsync() {
@@ -94,9 +98,13 @@ Engine::Task Loader::Drain(std::shared_ptr<Loader> self) {
         if (self->_recycled || self->_started.empty()) break;
         Item item = std::move(self->_started.front());
         self->_started.pop_front();
-        Engine::Asset* asset = item.bundle.empty() ? nullptr : self->LoadAsset(item.name);
+        Engine::Asset* asset = item.bundle.empty() ? nullptr : self->LoadAsset(item.name, item.kind);
         if (item.listener) item.listener(asset != nullptr, Resource(item.name, asset));
     }
+}
+
+void Loader::Recycle() {
+    _catalog.Recycle(*this);
 }
 
 void Loader::Release() {

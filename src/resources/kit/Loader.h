@@ -36,13 +36,17 @@ public:
     // The sprite over the texture of that name (one per texture, released with it); null as above.
     Engine::Sprite* LoadSprite(const std::string& name);
 
-    // Queues a name, last; its listener runs once LoadAsync has started it.
-    void AddLoad(const std::string& name, Listener listener);
+    // Queues a name, last; its listener runs once LoadAsync has started it. With a kind, an asset of
+    // another kind is a failed load (and is not held).
+    void AddLoad(const std::string& name, Listener listener,
+                 std::optional<Engine::AssetKind> kind = std::nullopt);
     // Starts the queued loads: their bundles are read and opened off the main thread; the listeners run on
     // it in a later task phase (never inside this call), in queue order. Throws std::logic_error when the
     // catalog has no task host.
     void LoadAsync();
 
+    // The same as the catalog's Recycle of this loader.
+    void Recycle();
     bool recycled() const { return _recycled; }
     // Assets held (each once, however often loaded) and loads still queued or started.
     size_t heldCount() const { return _held.size(); }
@@ -53,6 +57,7 @@ private:
     struct Item {
         std::string name;
         Listener listener;
+        std::optional<Engine::AssetKind> kind;
         std::string bundle;  // empty: no bundle holds it
     };
     struct Held {

@@ -1,0 +1,140 @@
+// IResourcesManager, Kit.Loader and the asset classes from scripts: loads, callbacks, views and releases.
+#include <gtest/gtest.h>
+
+#include "LuaTestSupport.h"
+#include "engine/AssetBundleWriter.h"
+#include "engine/GameObject.h"
+#include "engine/ResourceTable.h"
+#include "engine/World.h"
+#include "lua/binding/Binding.h"
+#include "resources/IResourcesManager.h"
+#include "resources/kit/Catalog.h"
+
+using LuaTest::ErrorOf;
+using LuaTest::Eval;
+
+namespace {
+
+// A real 3 x 2 RGBA PNG file.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06"
+    "\x00\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x1b\x49\x44\x41\x54\x78\x9c\x63\x60\x60\x38\xf1\x3f\x00\x88\x17"
+    "\x00\x31\x03\x43\x05\x90\x03\xc4\x0b\x80\x18\x00\x9f\x75\x0d\xf3\x38\x6c\x9e\x83\x00\x00\x00\x00\x49\x45"
+    "\x4e\x44\xae\x42\x60\x82",
+    84);
+
+class ResourcesApi : public ::testing::Test {
+protected:
+    LuaTest::LogCapture log;
+    LuaTest::TempDir dir;
+    Engine::World world;
+    IResourcesManager* mgr = nullptr;
+    std::shared_ptr<Lua::LuaState> state;
+
+    void SetUp() override {
+        mgr = &Engine::GameObject::Create("IResMgr").AddComponent<IResourcesManager>();
+        Engine::AssetBundleWriter w;
+        w.AddTexture("bg.png", kPng);
+        w.AddMaterial("glow.material", "{}");
+        w.AddObjectTemplate("cell.template", R"({"object":{"name":"Cell"}})");
+        w.AddText("notes.txt", "hi");
+        dir.Write("ui.ab", w.ToBytes());
+        Engine::ResourceTableWriter t;
+        for (const char* a : {"bg.png", "glow.material", "cell.template", "notes.txt"}) t.Add(a, "ui.ab");
+        Kit::Catalog::Instance().Configure(Engine::ResourceTable::Parse(t.ToBytes()), {},
+                                           dir.path.string() + "/", dir.path.string() + "/");
+        state = LuaTest::BoundState();
+        Lua::PushObject(state->L(), mgr);
+        lua_setglobal(state->L(), "mgr");
+    }
+    void TearDown() override {
+        mgr->ReStartRelease();
+        state->Dispose();
+        Kit::Catalog::Instance().Configure(std::nullopt, {}, "", "");
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(0.016);
+    }
+};
+
+}  // namespace
+
+TEST_F(ResourcesApi, SynchronousLoadsAndTheirViews) {
+    EXPECT_EQ(Eval(*state,
+                   "local w mgr:LoadTextureSync('Shop', 'ui/bg.png', function(t) w = t.width .. 'x' .. "
+                   "t.height end) return w"),
+              "3x2");
+    EXPECT_EQ(
+        Eval(*state,
+             "local s mgr:LoadSpriteSync('Shop', 'bg.png', function(x) s = x end) "
+             "return tostring(mgr:AsSprite(s) ~= nil) .. tostring(mgr:AsTexture(s)) .. s.texture.width"),
+        "truenil3");
+    EXPECT_EQ(Eval(*state,
+                   "local got = 'unset' mgr:LoadTextureSync('Shop', 'none.png', function(t) got = t end) "
+                   "return got"),
+              "nil");
+    EXPECT_EQ(
+        Eval(*state, "local rt = Engine.RenderTexture.New(8, 4) return mgr:AsTexture(rt) == rt and rt.width"),
+        "8");
+    EXPECT_EQ(Eval(*state, "return mgr:AsSprite(mgr:AsTexture(nil)) == nil and mgr:AsGameObject(42) == nil"),
+              "true");
+    EXPECT_EQ(Eval(*state, "return mgr:LoadMaterialSync('glow.material').name"), "glow.material");
+    EXPECT_EQ(Eval(*state, "return mgr:LoadAudioClipSync('bg.png')"), "nil");
+    EXPECT_EQ(Eval(*state, "return mgr:InstantiateLoad(nil, 'cell.template').name"), "Cell");
+    EXPECT_EQ(mgr->ObjCount("other"), 1u);
+    EXPECT_NE(ErrorOf(*state, "mgr:InstantiateLoad('X', 'missing.template')")
+                  .find("The Object you want to instantiate is null."),
+              std::string::npos);
+    EXPECT_NE(ErrorOf(*state, "Engine.RenderTexture.New(0, 4)"), "");
+}
+
+TEST_F(ResourcesApi, ReleasedAssetsReadDestroyed) {
+    Eval(*state, "mgr:LoadTextureSync('Shop', 'bg.png', function(t) tex = t end)");
+    EXPECT_EQ(Eval(*state, "return Engine.IsNull(tex)"), "false");
+    Eval(*state, "mgr:ReleaseUI('Shop')");
+    EXPECT_EQ(Eval(*state, "return Engine.IsNull(tex)"), "true");
+    EXPECT_EQ(Eval(*state, "return mgr:RemoveAllObj('Nobody')"), "false");
+    EXPECT_EQ(Eval(*state, "return mgr:SaveObj('K', 'n', Engine.GameObject.New('x'))"), "true");
+    EXPECT_EQ(Eval(*state, "return mgr:RemoveObj('K', 'n')"), "true");
+    EXPECT_EQ(Eval(*state, "return mgr:RemoveAllObj('K')"), "true");
+}
+
+TEST_F(ResourcesApi, AsynchronousLoadsCallBackInALaterFrame) {
+    // Two arguments: the callback may be left out.
+    EXPECT_EQ(ErrorOf(*state, "mgr:LoadTextureAsync('Shop', 'bg.png')"), "");
+    Eval(*state,
+         "order = '' mgr:LoadTextureAsync('Shop', 'bg.png', function(t) order = order .. 't' .. t.width end) "
+         "mgr:LoadMaterialAsync('glow.material', function(m) order = order .. 'm' end) "
+         "mgr:InstantiateLoadAsync('Shop', 'cell.template', function(g) order = order .. g.name end) "
+         "mgr:LoadTextureAsync('Shop', 'gone.png', function() order = order .. 'never' end)");
+    EXPECT_EQ(Eval(*state, "return order"), "");
+    Frames(50);
+    std::string order = Eval(*state, "return order");
+    EXPECT_NE(order.find("t3"), std::string::npos) << order;
+    EXPECT_NE(order.find("m"), std::string::npos) << order;
+    EXPECT_NE(order.find("Cell"), std::string::npos) << order;
+    EXPECT_EQ(order.find("never"), std::string::npos) << order;
+    EXPECT_EQ(log.Count("-----------> Error Load Texture: gone.png"), 1);
+    EXPECT_EQ(mgr->ObjCount("Shop"), 1u);
+}
+
+TEST_F(ResourcesApi, KitLoaderFromScripts) {
+    Eval(*state,
+         "loader = mgr:ReturnResLoader('Shop') seen = {} "
+         "loader:AddLoad('notes.txt', function(ok, r) seen[#seen + 1] = tostring(ok) .. r.name .. "
+         "r.asset.text end) "
+         "loader:AddLoad('nothing', function(ok, r) seen[#seen + 1] = tostring(ok) .. r.name end) "
+         "loader:LoadAsync()");
+    EXPECT_EQ(Eval(*state, "return #seen"), "0");
+    Frames(50);
+    EXPECT_EQ(Eval(*state, "return table.concat(seen, ',')"), "truenotes.txthi,falsenothing");
+    EXPECT_EQ(Eval(*state, "return loader:LoadAsset('notes.txt').text"), "hi");
+    EXPECT_EQ(Eval(*state,
+                   "mgr:ReleaseUI('Shop') return tostring(loader.recycled) .. "
+                   "tostring(loader:LoadAsset('notes.txt'))"),
+              "truenil");
+    EXPECT_EQ(
+        Eval(*state,
+             "return mgr:ReturnResLoader('Shop') ~= loader and not mgr:ReturnResLoader('Shop').recycled"),
+        "true");
+}

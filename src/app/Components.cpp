@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "hotupdate/HotFixUIBehavior.h"
@@ -13,6 +14,8 @@
 #include "sdk/IAPManager.h"
 #include "sdk/IosSDKController.h"
 #include "sdk/Xiao7Controller.h"
+#include "services/AudioMgr.h"
+#include "services/SoundButtonExtension.h"
 #include "shell/LogManager.h"
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"
@@ -31,6 +34,9 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<HotFixUIBehavior>("HotFixUIBehavior");
     ComponentRegistry::Register<IResourcesManager>("IResourcesManager");
     ComponentRegistry::Register<Lua::LuaLooper>("LuaLooper");
+    ComponentRegistry::Register<Engine::AudioSource>("AudioSource");
+    ComponentRegistry::Register<AudioMgr>("AudioMgr");
+    ComponentRegistry::Register<SoundButtonExtension>("SoundButtonExtension");
     ComponentRegistry::Register<Xiao7Controller>("Xiao7Controller");
     ComponentRegistry::Register<IosSDKController>("IosSDKController");
     ComponentRegistry::Register<AndroidSDKController>("AndroidSDKController");

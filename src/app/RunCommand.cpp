@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Commands.h"
 #include "app/Components.h"
@@ -13,9 +14,10 @@
 #include "app/host/DeviceEventPlayer.h"
 #include "app/host/DeviceEvents.h"
 #include "app/host/EmulatedDevice.h"
-#include "app/host/SdkAnswers.h"
+#include "app/host/SceneClips.h"
 #include "app/host/ScreenHost.h"
 #include "app/host/ScriptThread.h"
+#include "app/host/SdkAnswers.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/FrameLoop.h"
@@ -23,6 +25,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "engine/render/SdlAudioOutput.h"
 #include "lua/LuaComponent.h"
 #include "shell/BuildSettings.h"
 
@@ -87,6 +90,9 @@ int RunShell(const RunOptions& o) {
 
     int code = 0;
     {
+        // Closed after the scene, so every source has stopped before the player goes.
+        std::optional<Engine::Render::SdlAudioOutput> audio;
+        InstallSceneClipLookup();
         // The native side of the emulated platform, in place before the scene's components start.
         EmulatedDevice device(*platform, std::move(sdkAnswers), sdkRecord.is_open() ? &sdkRecord : nullptr);
         device.Install();
@@ -104,6 +110,8 @@ int RunShell(const RunOptions& o) {
             std::cerr << "vantra run: " << screenError << "\n";
             return 2;
         }
+        // After the window: a window's quit signals stay its own, and the input errors above come first.
+        audio.emplace();
         Engine::FrameLoopOptions loop;
         loop.maxFrames = o.frames;
         loop.maxSeconds = o.seconds;

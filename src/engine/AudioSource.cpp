@@ -25,15 +25,32 @@ void AudioSource::SetClipLookup(ClipLookup lookup) {
 void AudioSource::Deserialize(const nlohmann::json& fields, SceneLoadContext& context) {
     Component::Deserialize(fields, context);
     std::string clipName;
-    if (context.Read(fields, "clip", clipName) && !clipName.empty()) {
-        AudioClip* found = Lookup() ? Lookup()(clipName) : nullptr;
-        if (!found) Debug::LogError("AudioSource " + name() + ": no audio clip named \"" + clipName + "\"");
-        _clip = found;
+    if (context.Read(fields, "clip", clipName)) {
+        Halt();
+        _clip = nullptr;
+        _pendingClip = clipName;
+        ResolvePending(false);  // the resources may not be ready while the boot scene loads
     }
     context.Read(fields, "mute", _mute);
     context.Read(fields, "loop", _loop);
     float v = _volume;
     if (context.Read(fields, "volume", v)) SetVolume(v);
+}
+
+void AudioSource::ResolvePending(bool final) const {
+    if (_pendingClip.empty()) return;
+    if (AudioClip* found = Lookup() ? Lookup()(_pendingClip) : nullptr) {
+        _clip = found;
+        _pendingClip.clear();
+    } else if (final) {
+        Debug::LogError("AudioSource " + name() + ": no audio clip named \"" + _pendingClip + "\"");
+        _pendingClip.clear();
+    }
+}
+
+AudioClip* AudioSource::clip() const {
+    ResolvePending(false);
+    return _clip.get();
 }
 
 void AudioSource::OnDestroy() {
@@ -47,6 +64,7 @@ void AudioSource::Halt() {
 }
 
 void AudioSource::SetClip(AudioClip* clip) {
+    _pendingClip.clear();
     if (clip != _clip.get()) Halt();
     _clip = clip;
 }
@@ -68,6 +86,7 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
     Halt();
+    ResolvePending(true);
     AudioClip* clip = _clip.get();
     AudioOutput* out = AudioOutput::Current();
     if (!clip || !out) return;

@@ -16,12 +16,13 @@ class AudioSource : public Component {
 public:
     ~AudioSource() override;
     std::string TypeName() const override { return "AudioSource"; }
-    // Fields: "clip" (an asset name, found through the clip lookup), "mute", "volume", "loop".
+    // Fields: "clip" (an asset name, looked up now or, when the lookup finds nothing yet, at the first Play
+    // or read of the clip), "mute", "volume", "loop".
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void OnDestroy() override;
 
     // Null once the clip is released. Setting another clip stops what plays.
-    AudioClip* clip() const { return _clip.get(); }
+    AudioClip* clip() const;
     void SetClip(AudioClip* clip);
     // True while the clip sounds (muted included); false when paused, stopped or ended.
     bool isPlaying() const;
@@ -40,16 +41,19 @@ public:
     void Pause();
     void Stop();
 
-    // How scene and template fields name clips: asset name to clip (null when none); set by the
-    // resource layer. Without one, a named clip leaves the source without a clip.
+    // How scene and template fields name clips: asset name to clip (null when none yet); set by the host.
+    // A name still found by nothing at the first Play is an error line, and the source stays without a clip.
     using ClipLookup = std::function<AudioClip*(const std::string& assetName)>;
     static void SetClipLookup(ClipLookup lookup);
 
 private:
     float Gain() const { return _mute ? 0.0f : _volume; }
     void Halt();
+    // Looks the pending clip name up; `final` gives up on it (with an error line) when nothing is found.
+    void ResolvePending(bool final) const;
 
-    Ref<AudioClip> _clip;
+    mutable Ref<AudioClip> _clip;
+    mutable std::string _pendingClip;  // named by the scene, not yet found
     AudioVoice _voice;
     bool _mute = false;
     float _volume = 1.0f;

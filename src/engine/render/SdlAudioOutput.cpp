@@ -47,12 +47,16 @@ bool SdlAudioOutput::TryOpen(const char* driver) {
     // The hint overrides the environment for this attempt only; a null driver means SDL's own choice,
     // which never picks the dummy driver by itself.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    // Starting audio starts SDL's events too; sound must not turn SIGINT and SIGTERM into quit events that
+    // nothing reads without a window (a window started first keeps its own handling).
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (ok && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ok = false;
     }
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
     if (!ok) return false;
     Uint16 format = 0;
     Mix_QuerySpec(&_rate, &format, &_channels);

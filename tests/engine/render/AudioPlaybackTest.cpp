@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,9 +13,11 @@
 
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/MainThread.h"
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/render/SdlAudioOutput.h"
 #include "support/WavFile.h"
@@ -177,6 +180,35 @@ TEST_F(AudioPlayback, DecodingGivesTheClipItsSamplesAndLength) {
     ASSERT_NE(longClip.pcm(), nullptr);
     EXPECT_NEAR(longClip.pcm()->Seconds(), 3.0, 0.01);
     EXPECT_NEAR(longClip.length(), 3.0, 0.01);
+}
+
+TEST_F(AudioPlayback, SceneFieldsNameTheClipFoundWhenFirstNeeded) {
+    Engine::ComponentRegistry::Register<AudioSource>("AudioSource");
+    std::map<std::string, AudioClip*> assets;  // what the lookup finds; empty while the scene loads
+    AudioSource::SetClipLookup([&](const std::string& name) {
+        auto it = assets.find(name);
+        return it == assets.end() ? nullptr : it->second;
+    });
+    Engine::SceneLoader::Add(nlohmann::json::parse(R"({"objects": [
+        {"name": "a", "components": [{"type": "AudioSource",
+            "fields": {"clip": "long.wav", "mute": true, "volume": 0.25, "loop": true}}]},
+        {"name": "b", "components": [{"type": "AudioSource", "fields": {"clip": "missing.wav"}}]}]})"));
+    AudioSource& a = *Engine::GameObject::Find("a")->GetComponent<AudioSource>();
+    AudioSource& b = *Engine::GameObject::Find("b")->GetComponent<AudioSource>();
+    EXPECT_TRUE(a.mute());
+    EXPECT_FLOAT_EQ(a.volume(), 0.25f);
+    EXPECT_TRUE(a.loop());
+    EXPECT_TRUE(log.lines.empty());  // not found yet is no error while loading
+    assets["long.wav"] = &longClip;
+    a.Play();
+    EXPECT_EQ(a.clip(), &longClip);
+    EXPECT_TRUE(a.isPlaying());
+    b.Play();
+    b.Play();
+    EXPECT_EQ(b.clip(), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);  // given up at the first Play, once
+    EXPECT_NE(log.lines[0].find("missing.wav"), std::string::npos);
+    AudioSource::SetClipLookup(nullptr);
 }
 
 TEST(AudioDevice, NamedDriverIsUsedSilently) {

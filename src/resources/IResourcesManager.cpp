@@ -87,6 +87,12 @@ std::string IResourcesManager::AssetName(const std::string& filePath) {
     return slash == std::string::npos ? filePath : filePath.substr(slash + 1);
 }
 
+Kit::Loader& IResourcesManager::LoaderFor(const ClassName& className) {
+    auto it = _resLoaders.find(className && !className->empty() ? *className : std::string("other"));
+    if (it != _resLoaders.end() && it->second && !it->second->recycled()) return *it->second;
+    return *ReturnResLoader(className);
+}
+
 std::shared_ptr<Kit::Loader> IResourcesManager::ReturnResLoader(const ClassName& className) {
     std::shared_ptr<Kit::Loader>& loader = _resLoaders[Key(className)];
     if (!loader || loader->recycled()) loader = Kit::Catalog::Instance().AllocLoader();
@@ -95,7 +101,7 @@ std::shared_ptr<Kit::Loader> IResourcesManager::ReturnResLoader(const ClassName&
 
 void IResourcesManager::LoadSpriteSync(const ClassName& className, const std::string& filePath,
                                        const std::function<void(Engine::Sprite*)>& callback) {
-    Engine::Sprite* sprite = ReturnResLoader(className)->LoadSprite(AssetName(filePath));
+    Engine::Sprite* sprite = LoaderFor(className).LoadSprite(AssetName(filePath));
     if (callback) callback(sprite);
 }
 
@@ -158,7 +164,7 @@ void IResourcesManager::LoadAudioClipAsync(const std::string& filePath,
 }
 
 Engine::Asset* IResourcesManager::LoadPrefabSync(const ClassName& className, const std::string& filePath) {
-    return ReturnResLoader(className)->LoadAsset(AssetName(filePath), Engine::AssetKind::ObjectTemplate);
+    return LoaderFor(className).LoadAsset(AssetName(filePath), Engine::AssetKind::ObjectTemplate);
 }
 
 void IResourcesManager::LoadPrefabAsync(const ClassName& className, const std::string& filePath,

@@ -106,6 +106,7 @@ public:
 
 private:
     static std::string Key(const ClassName& className);
+    Kit::Loader& LoaderFor(const ClassName& className);  // ReturnResLoader without the handle copy
     static std::string AssetName(const std::string& filePath);
     bool IsKeyIn(const std::string& key) const;
     void ReleaseClass(const std::string& key);

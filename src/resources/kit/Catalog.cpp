@@ -140,16 +140,21 @@ std::shared_ptr<OpenBundle> Catalog::OpenOne(const std::string& name) {
     return open;
 }
 
-std::vector<std::shared_ptr<OpenBundle>> Catalog::Open(const std::string& name) {
-    std::vector<std::shared_ptr<OpenBundle>> opened;
+bool Catalog::Open(const std::string& name, std::vector<std::shared_ptr<OpenBundle>>& opened) {
+    opened.clear();
+    auto facts = _facts.find(name);
+    if (facts == _facts.end() || facts->second.dependencies.empty()) {
+        if (std::shared_ptr<OpenBundle> open = OpenOne(name)) opened.push_back(std::move(open));
+        return !opened.empty();
+    }
     for (const std::string& n : DependencyClosure(name)) {
         std::shared_ptr<OpenBundle> open = OpenOne(n);
         if (open)
             opened.push_back(std::move(open));
         else if (n == name)
-            return {};
+            return false;
     }
-    return opened;
+    return true;
 }
 
 bool Catalog::ReadyToOpen(const std::string& name) const {

@@ -80,9 +80,10 @@ private:
         std::future<std::unique_ptr<Engine::AssetBundle>> result;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    // The open bundle of that name, then its dependencies, each once (cycles are harmless); empty when the
+    // The open bundle of that name, then its dependencies, each once (cycles are harmless); false when the
     // bundle itself cannot be opened (a dependency that cannot is left out, with an error line).
-    std::vector<std::shared_ptr<OpenBundle>> Open(const std::string& name);
+    // Fills `opened` (cleared first; a loader's own scratch list, so a load allocates none).
+    bool Open(const std::string& name, std::vector<std::shared_ptr<OpenBundle>>& opened);
     std::shared_ptr<OpenBundle> OpenOne(const std::string& name);
     // Starts reading the bundle and its dependencies off the main thread unless open or being read.
     void StartReading(const std::string& name);

@@ -15,31 +15,37 @@ Loader::~Loader() {
 }
 
 void Loader::Hold(const std::shared_ptr<OpenBundle>& open) {
-    if (_bundles.emplace(open.get(), open).second) ++open->holders;
+    if (_bundles.find(open.get()) != _bundles.end()) return;
+    _bundles.emplace(open.get(), open);
+    ++open->holders;
 }
 
 Loader::Held* Loader::LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind) {
     if (_recycled) return nullptr;
     const std::string* bundleName = _catalog.BundleOf(name);
-    if (!bundleName) return nullptr;
-    std::vector<std::shared_ptr<OpenBundle>> opened = _catalog.Open(*bundleName);
-    if (opened.empty()) return nullptr;
-    OpenBundle& top = *opened.front();
-    auto key = std::make_pair(&top, name);
-    Engine::Asset* asset = nullptr;
-    if (auto it = _held.find(key); it != _held.end() && it->second.asset) {
-        asset = it->second.asset.get();
-        return (!kind || asset->kind() == *kind) ? &it->second : nullptr;
+    if (!bundleName || !_catalog.Open(*bundleName, _opened)) return nullptr;
+    OpenBundle& top = *_opened.front();
+    auto it = _held.find(name);
+    if (it != _held.end()) {
+        if (it->second.bundle.get() == &top && it->second.asset) {
+            Held& held = it->second;
+            return (!kind || held.asset->kind() == *kind) ? &held : nullptr;
+        }
+        _heldStale.push_back(std::move(it->second));  // from a bundle reopened since: kept until recycled
+        _held.erase(it);
     }
-    asset = kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
+    Engine::Asset* asset =
+        kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
     if (!asset) {
         // Nothing to hold: the bundles this load opened close again unless someone holds them.
-        for (const auto& open : opened) _catalog.CloseIfUnheld(open);
+        for (const auto& open : _opened) _catalog.CloseIfUnheld(open);
         return nullptr;
     }
-    for (const auto& open : opened) Hold(open);
+    for (const auto& open : _opened) Hold(open);
     ++top.assetHolders[name];
-    return &(_held[key] = Held{opened.front(), asset});
+    Held& held = _held[name];
+    held = Held{_opened.front(), asset, name};
+    return &held;
 }
 
 Engine::Asset* Loader::LoadAsset(const std::string& name, std::optional<Engine::AssetKind> kind) {
@@ -111,16 +117,20 @@ void Loader::Release() {
     _recycled = true;
     _queued.clear();
     _started.clear();
-    auto held = std::move(_held);
-    for (auto& [key, h] : held) {
+    auto release = [this](Held& h) {
         OpenBundle& open = *h.bundle;
-        auto it = open.assetHolders.find(key.second);
+        if (open.holders == 1 && _bundles.count(&open)) return;  // closes below with all its assets
+        auto it = open.assetHolders.find(h.name);
         if (it != open.assetHolders.end() && --it->second == 0) {
             open.assetHolders.erase(it);
-            open.sprites.erase(key.second);
-            if (open.bundle) open.bundle->UnloadAsset(key.second);
+            open.sprites.erase(h.name);
+            if (open.bundle) open.bundle->UnloadAsset(h.name);
         }
-    }
+    };
+    for (Held& h : _heldStale) release(h);
+    for (auto& [name, h] : _held) release(h);
+    _heldStale.clear();
+    _held.clear();
     auto bundles = std::move(_bundles);
     for (auto& [ptr, open] : bundles) _catalog.ReleaseBundle(open);
 }

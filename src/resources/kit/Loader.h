@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/Asset.h"
 #include "engine/Sprite.h"
@@ -49,7 +51,7 @@ public:
     void Recycle();
     bool recycled() const { return _recycled; }
     // Assets held (each once, however often loaded) and loads still queued or started.
-    size_t heldCount() const { return _held.size(); }
+    size_t heldCount() const { return _held.size() + _heldStale.size(); }
     size_t pendingCount() const { return _queued.size() + _started.size(); }
 
 private:
@@ -63,6 +65,7 @@ private:
     struct Held {
         std::shared_ptr<OpenBundle> bundle;
         Engine::Ref<Engine::Asset> asset;
+        std::string name;
     };
     Held* LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind);
     Engine::Task Drain(std::shared_ptr<Loader> self);
@@ -74,7 +77,10 @@ private:
     bool _draining = false;
     std::deque<Item> _queued;
     std::deque<Item> _started;
-    std::map<std::pair<OpenBundle*, std::string>, Held> _held;    // by bundle and asset name
+    std::unordered_map<std::string, Held> _held;  // by asset name
+    std::vector<Held>
+        _heldStale;  // assets of bundles reopened since (a changed digest), released with the rest
+    std::vector<std::shared_ptr<OpenBundle>> _opened;             // scratch list of one load
     std::map<OpenBundle*, std::shared_ptr<OpenBundle>> _bundles;  // each held once, dependencies included
 };
 

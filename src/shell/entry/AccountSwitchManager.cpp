@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "lua/binding/LuaLooper.h"
+#include "resources/IResourcesManager.h"
 #include "shell/Provider.h"
 #include "shell/entry/Main.h"
 
@@ -51,8 +52,7 @@ void AccountSwitchManager::SwitchAccount() {
 void AccountSwitchManager::SwitchHotFixStart() {
     DestroyUIRoot();
     DestroyLuaLooper();
-    // Releasing the loaded resources (pools and loaders) comes with the resource manager's release
-    // policies; until then the restart keeps them.
+    if (IResourcesManager* resMgr = IResourcesManager::Instance()) resMgr->ReStartRelease();
     tempMain = FindMain();
     if (tempMain) tempMain->RestartLuaVM(nullptr, true);
 }

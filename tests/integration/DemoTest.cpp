@@ -24,6 +24,8 @@ TEST(Demo, TakesThePublishedUpdateThenRunsEveryStepAgainstTheLocalServersAndQuit
          {"初始化服务器完成.......127.0.0.1", "demo: session state 1", "demo: echo came back: 你好, server",
           "demo: chat from demo player: hello from the demo", "demo: http session 1, requests 2",
           "demo: every step done", "recv #1 LOGIN_REQUEST",
+          // The music through AudioMgr, and the scene's click on the echo.
+          "demo: music music.wav (3.2 s) playing: true", "demo: click click.wav playing: true",
           // The first start fetches the changed script and runs it; the second fetches nothing.
           "run-demo: the first start downloaded 1 bundle(s) and ran the scripts 1.1, from the published "
           "update",

@@ -2,6 +2,7 @@
 local cjson = require("cjson")
 -- server's push, asks the HTTP endpoint for its session, then quits.
 local Net = require("demo.Net")
+local Sound = require("demo.Sound")
 local Version = require("demo.Version")
 
 local Game = {}
@@ -29,6 +30,7 @@ local handlers = {
     end,
     ECHO = function(echo)
         print("demo: echo came back: " .. echo.payload)
+        Sound.Click()
         Finish("echo")
     end,
     CHAT_MESSAGE = function(chat)
@@ -46,6 +48,7 @@ local handlers = {
 
 function Game.Start()
     print("demo: scripts " .. Version)
+    Sound.Start()
     local ok, loaded = pcall(require, "DemoConfig")
     if ok then config = loaded end
     local server = Provider.GetServerIP

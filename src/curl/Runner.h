@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,13 +29,18 @@ public:
 
 private:
     void Run();
+    // Waits briefly for a Start while nothing runs, so a caller that starts the next transfer right after
+    // one ended finds the thread awake; true when one came.
+    bool AwaitStartBriefly();
     void Add(std::shared_ptr<Transfer> transfer);
-    void EndFinished();
+    size_t EndFinished();  // how many ended
     void StopAll();
 
     CURLM* _multi = nullptr;
     std::mutex _lock;
     bool _stop = false;                                // under _lock
+    bool _sleeping = false;                            // under _lock: in curl_multi_poll, Start wakes it
+    std::atomic<bool> _startPending{false};            // something is in _incoming (or a stop is asked)
     std::vector<std::shared_ptr<Transfer>> _incoming;  // under _lock
     std::vector<std::shared_ptr<Transfer>> _active;    // runner thread only
     std::thread _thread;

@@ -1,6 +1,7 @@
 // Task ownership, awaitable hooks and the outside-completion wake.
 #include "engine/Task.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +24,9 @@ Task::~Task() {
     if (_h) _h.destroy();
 }
 
-Task::ChildAwaiter Task::operator co_await() && { return ChildAwaiter{std::move(*this), {}}; }
+Task::ChildAwaiter Task::operator co_await() && {
+    return ChildAwaiter{std::move(*this), {}};
+}
 
 bool Task::ChildAwaiter::await_suspend(Task::Handle parent) {
     started = World::Current().Tasks().Start(std::move(child), parent.promise().host);
@@ -55,9 +58,17 @@ std::mutex g_wakeMutex;
 std::condition_variable g_wakeCv;
 std::atomic<int> g_pending{0};
 std::atomic<uint64_t> g_generation{0};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 }  // namespace
 
-void ExternalWake::Begin() { ++g_pending; }
+void ExternalWake::Begin() {
+    ++g_pending;
+}
 void ExternalWake::Finish() {
     {
         std::lock_guard lock(g_wakeMutex);
@@ -66,9 +77,29 @@ void ExternalWake::Finish() {
     }
     g_wakeCv.notify_all();
 }
-int ExternalWake::Pending() { return g_pending.load(); }
-uint64_t ExternalWake::Generation() { return g_generation.load(); }
+int ExternalWake::Pending() {
+    return g_pending.load();
+}
+uint64_t ExternalWake::Generation() {
+    return g_generation.load();
+}
 void ExternalWake::WaitFor(double seconds, uint64_t seenGeneration) {
+    // A local answer often comes within a fraction of a millisecond: watching for it that long costs less
+    // than being put to sleep and woken again.
+    constexpr auto kSpin = std::chrono::microseconds(300);
+    auto start = std::chrono::steady_clock::now();
+    auto spinEnd = start + std::min<std::chrono::steady_clock::duration>(
+                               kSpin, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(seconds)));
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (g_generation.load(std::memory_order_acquire) != seenGeneration) return;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= spinEnd) break;
+    }
+    seconds -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds <= 0) return;
     std::unique_lock lock(g_wakeMutex);
     g_wakeCv.wait_for(lock, std::chrono::duration<double>(seconds),
                       [&] { return g_generation.load() != seenGeneration; });

@@ -1,5 +1,8 @@
 // The transfer steps: companion fetches, verified bundle downloads with one second attempt, the download
 // pass and its completion, and the copy of a packaged manifest.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +90,52 @@ std::string Stage(const std::string& savePath, std::span<const uint8_t> bytes) {
     return "";
 }
 
+// Verified bytes held in an unnamed file of the bundle's folder until they take its place, which then
+// costs one link instead of a temporary name's creation and its rename in a folder of many bundles; a
+// process that dies meanwhile leaves nothing behind. It serves only where no bundle is there yet (a link
+// never replaces a file) and the file system has unnamed files; elsewhere the staged path is used.
+class UnnamedStage {
+public:
+    UnnamedStage(const std::string& savePath, std::span<const uint8_t> bytes) {
+        std::error_code ec;
+        if (fs::exists(savePath, ec) || ec) return;
+        fs::path folder = fs::path(savePath).parent_path();
+        _fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (_fd < 0) return;
+        const uint8_t* at = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            ssize_t wrote = ::write(_fd, at, left);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                Close();
+                return;
+            }
+            at += wrote;
+            left -= static_cast<size_t>(wrote);
+        }
+    }
+    ~UnnamedStage() { Close(); }
+    UnnamedStage(const UnnamedStage&) = delete;
+    UnnamedStage& operator=(const UnnamedStage&) = delete;
+
+    bool Ready() const { return _fd >= 0; }
+    // Gives the file the bundle's name; false (nothing placed) when the name could not be given.
+    bool Place(const std::string& savePath) {
+        std::string self = "/proc/self/fd/" + std::to_string(_fd);
+        bool placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, savePath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        Close();
+        return placed;
+    }
+
+private:
+    void Close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+    int _fd = -1;
+};
+
 // One transfer and its check: `verified` once the bytes matched and took the bundle's place, `transferred`
 // when an answer arrived at all. The caller waits for it, so the flags outlive it.
 Engine::Task TransferAndVerify(std::string url, std::string savePath, XmlClass entry, bool& verified,
@@ -109,7 +158,17 @@ Engine::Task TransferAndVerify(std::string url, std::string savePath, XmlClass e
         std::span<const uint8_t> body = request.bytes();
         matches = HotFixManager::CheckBytes(
             std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), entry);
-        if (matches) staged = Stage(savePath, body);
+        if (!matches) co_return;
+        UnnamedStage unnamed(savePath, body);
+        if (unnamed.Ready()) {
+            TestStopAt("bundle-verified-" + std::to_string(HotFixManager::m_downLoadCount + 1));
+            if (unnamed.Place(savePath)) {
+                verified = true;
+                TestStopAt("bundle-placed-" + std::to_string(HotFixManager::m_downLoadCount + 1));
+                co_return;
+            }
+        }
+        staged = Stage(savePath, body);
         if (staged.empty()) co_return;
     } else {
         matches = HotFixManager::CheckFile(staged, entry);

@@ -43,13 +43,15 @@ std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::s
     uint32_t bundleCount = 0, assetCount = 0;
     if (!in.U16(version) || !in.U16(flags) || !in.U32(bundleCount) || !in.U32(assetCount))
         return Refuse(error, "truncated header");
-    if (version != F::Version) return Refuse(error, "unknown version " + std::to_string(version));
+    if (version != F::Version && version != F::VersionWithBundleFacts)
+        return Refuse(error, "unknown version " + std::to_string(version));
+    const bool facts = version == F::VersionWithBundleFacts;
     if (flags != 0) return Refuse(error, "unknown flags");
     if (bundleCount > F::MaxBundles) return Refuse(error, "more than 1048576 bundles");
     if (assetCount > F::MaxAssets) return Refuse(error, "more than 16777216 assets");
     // Each bundle takes at least 3 bytes and each asset 7: counts the bytes cannot hold are refused
     // before anything is reserved for them.
-    if ((uint64_t(bundleCount) * 3 + uint64_t(assetCount) * 7) > bytes.size() - in.position())
+    if ((uint64_t(bundleCount) * (facts ? 21 : 3) + uint64_t(assetCount) * 7) > bytes.size() - in.position())
         return Refuse(error, "truncated: the counts need more bytes than there are");
 
     ResourceTable table;
@@ -63,6 +65,36 @@ std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::s
         if (!bundleNames.insert(name).second)
             return Refuse(error, "bundle \"" + std::string(name) + "\" is listed twice");
         table._bundles.emplace_back(name);
+        if (!facts) continue;
+        std::string_view digest;
+        uint16_t depCount = 0;
+        if (!in.Bytes(16, digest) || !in.U16(depCount))
+            return Refuse(error, "truncated bundle " + std::to_string(i));
+        std::string hex;
+        if (digest.find_first_not_of('\0') != std::string_view::npos) {
+            static const char* digits = "0123456789abcdef";
+            for (unsigned char c : digest) {
+                hex.push_back(digits[c >> 4]);
+                hex.push_back(digits[c & 15]);
+            }
+        }
+        if (uint64_t(depCount) * 4 > bytes.size() - in.position())
+            return Refuse(error,
+                          "truncated: bundle " + std::to_string(i) + "'s dependency count needs more bytes");
+        table._md5s.push_back(std::move(hex));
+        std::vector<uint32_t> deps;
+        for (uint16_t d = 0; d < depCount; ++d) {
+            uint32_t dep = 0;
+            if (!in.U32(dep)) return Refuse(error, "truncated dependencies of bundle " + std::to_string(i));
+            if (dep >= bundleCount)
+                return Refuse(error, "bundle \"" + std::string(name) + "\" depends on bundle " +
+                                         std::to_string(dep) + " of " + std::to_string(bundleCount));
+            if (dep == i) return Refuse(error, "bundle \"" + std::string(name) + "\" depends on itself");
+            if (std::find(deps.begin(), deps.end(), dep) != deps.end())
+                return Refuse(error, "bundle \"" + std::string(name) + "\" lists a dependency twice");
+            deps.push_back(dep);
+        }
+        table._dependencies.push_back(std::move(deps));
     }
     table._assets.reserve(assetCount);
     for (uint32_t i = 0; i < assetCount; ++i) {
@@ -116,6 +148,25 @@ void ResourceTableWriter::Add(const std::string& assetName, const std::string& b
     _assetBundle.emplace(assetName, bundleName);
 }
 
+void ResourceTableWriter::SetMd5(const std::string& bundleName, const std::string& md5Hex) {
+    if (md5Hex.size() != 32 || md5Hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw std::invalid_argument("bundle \"" + bundleName + "\": an MD5 is 32 hex digits");
+    AddBundle(bundleName);
+    _md5[bundleName] = md5Hex;
+}
+
+void ResourceTableWriter::AddDependency(const std::string& bundleName, const std::string& dependencyName) {
+    if (bundleName == dependencyName)
+        throw std::invalid_argument("bundle \"" + bundleName + "\" cannot depend on itself");
+    AddBundle(bundleName);
+    AddBundle(dependencyName);
+    auto& deps = _deps[bundleName];
+    if (std::find(deps.begin(), deps.end(), dependencyName) != deps.end()) return;
+    if (deps.size() >= F::MaxDependencies)
+        throw std::invalid_argument("bundle \"" + bundleName + "\" has more than 65535 dependencies");
+    deps.push_back(dependencyName);
+}
+
 std::string ResourceTableWriter::ToBytes() const {
     std::vector<std::string> bundles = _bundles;
     std::sort(bundles.begin(), bundles.end());
@@ -124,13 +175,26 @@ std::string ResourceTableWriter::ToBytes() const {
     std::map<std::string, std::string> assets(_assetBundle.begin(), _assetBundle.end());
 
     std::string out(F::Magic, sizeof F::Magic);
-    BundleFormat::PutU16(out, F::Version);
+    const bool facts = !_md5.empty() || !_deps.empty();
+    BundleFormat::PutU16(out, facts ? F::VersionWithBundleFacts : F::Version);
     BundleFormat::PutU16(out, 0);
     BundleFormat::PutU32(out, static_cast<uint32_t>(bundles.size()));
     BundleFormat::PutU32(out, static_cast<uint32_t>(assets.size()));
     for (const std::string& bundle : bundles) {
         BundleFormat::PutU16(out, static_cast<uint16_t>(bundle.size()));
         out += bundle;
+        if (!facts) continue;
+        std::string digest(16, '\0');
+        if (auto m = _md5.find(bundle); m != _md5.end())
+            for (size_t k = 0; k < 16; ++k)
+                digest[k] = static_cast<char>(std::stoi(m->second.substr(2 * k, 2), nullptr, 16));
+        out += digest;
+        std::vector<uint32_t> deps;
+        if (auto d = _deps.find(bundle); d != _deps.end())
+            for (const std::string& dep : d->second) deps.push_back(index.at(dep));
+        std::sort(deps.begin(), deps.end());
+        BundleFormat::PutU16(out, static_cast<uint16_t>(deps.size()));
+        for (uint32_t dep : deps) BundleFormat::PutU32(out, dep);
     }
     for (const auto& [asset, bundle] : assets) {
         BundleFormat::PutU32(out, index.at(bundle));

@@ -14,6 +14,9 @@ namespace Engine {
 namespace ResourceTableFormat {
 inline constexpr char Magic[8] = {'V', 'R', 'T', 'B', 'L', '\r', '\n', '\x1a'};
 inline constexpr uint16_t Version = 1;
+// Version 2 adds to each bundle its MD5 digest and the bundles it depends on.
+inline constexpr uint16_t VersionWithBundleFacts = 2;
+inline constexpr size_t MaxDependencies = 65535;
 inline constexpr size_t HeaderSize = 20;  // magic, version, flags, bundle count, asset count
 inline constexpr uint32_t MaxBundles = 1u << 20;
 inline constexpr uint32_t MaxAssets = 1u << 24;
@@ -37,9 +40,15 @@ public:
     const std::vector<std::pair<std::string, uint32_t>>& assets() const { return _assets; }
     // The bundle that holds `assetName` (exact match), or null.
     const std::string* BundleOf(const std::string& assetName) const;
+    // Per bundle, in table order (version 2; empty in version 1): its MD5 as 32 lower-case hex digits (""
+    // when the table gives none) and the indices of the bundles it depends on.
+    const std::vector<std::string>& md5s() const { return _md5s; }
+    const std::vector<std::vector<uint32_t>>& dependencies() const { return _dependencies; }
 
 private:
     std::vector<std::string> _bundles;
+    std::vector<std::string> _md5s;
+    std::vector<std::vector<uint32_t>> _dependencies;
     std::vector<std::pair<std::string, uint32_t>> _assets;
     std::unordered_map<std::string, uint32_t> _index;
 };
@@ -54,11 +63,20 @@ public:
     // std::invalid_argument naming both for a bad asset name or an asset already recorded (the kit finds a
     // bundle by the asset name alone, so an asset name belongs to one bundle).
     void Add(const std::string& assetName, const std::string& bundleName);
+    // The bundle's MD5 (32 hex digits, either case); lists the bundle. Throws std::invalid_argument
+    // otherwise.
+    void SetMd5(const std::string& bundleName, const std::string& md5Hex);
+    // Records that `bundleName` needs `dependencyName` open beside it; lists both. A bundle does not depend
+    // on itself (std::invalid_argument); cycles between bundles are allowed.
+    void AddDependency(const std::string& bundleName, const std::string& dependencyName);
+    // Version 1 when no bundle has a digest or a dependency, else version 2.
     std::string ToBytes() const;
 
 private:
     std::vector<std::string> _bundles;
     std::unordered_map<std::string, std::string> _assetBundle;
+    std::unordered_map<std::string, std::string> _md5;
+    std::unordered_map<std::string, std::vector<std::string>> _deps;
 };
 
 }  // namespace Engine

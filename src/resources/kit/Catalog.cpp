@@ -55,7 +55,14 @@ void Catalog::Init() {
                                         ")");
         }
     }
-    Configure(std::move(table), {}, pers + bundles, stream + bundles);
+    std::map<std::string, BundleFacts> facts;
+    if (table)
+        for (size_t i = 0; i < table->md5s().size() && i < table->bundles().size(); ++i) {
+            BundleFacts& f = facts[table->bundles()[i]];
+            f.md5 = table->md5s()[i];
+            for (uint32_t dep : table->dependencies()[i]) f.dependencies.push_back(table->bundles()[dep]);
+        }
+    Configure(std::move(table), std::move(facts), pers + bundles, stream + bundles);
 }
 
 void Catalog::Configure(std::optional<Engine::ResourceTable> table, std::map<std::string, BundleFacts> facts,

@@ -17,5 +17,6 @@ void AddServeCommand(CLI::App& cli, Action& selected);
 void AddGameServerCommand(CLI::App& cli, Action& selected);
 void AddPackCommand(CLI::App& cli, Action& selected);
 void AddPublishCommand(CLI::App& cli, Action& selected);
+void AddCollectorCommand(CLI::App& cli, Action& selected);
 
 }  // namespace App

@@ -4,6 +4,7 @@
 
 #include "lua/api/Api.h"
 #include "net/session/GameSessionApi.h"
+#include "sdk/CurTapDBMgrApi.h"
 #include "sdk/ChannelSdkApi.h"
 #include "services/AudioMgrApi.h"
 #include "services/CaptureScreenshotMgrApi.h"
@@ -17,6 +18,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterNet);
     api.push_back(Lua::Api::RegisterEntry);
     api.push_back(Lua::Api::RegisterChannelSdk);
+    api.push_back(Lua::Api::RegisterCurTapDBMgr);
     api.push_back(Lua::Api::RegisterSaveChat);
     api.push_back(Lua::Api::RegisterAudioMgr);
     api.push_back(Lua::Api::RegisterCaptureScreenshotMgr);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     App::AddGameServerCommand(cli, selected);
     App::AddPackCommand(cli, selected);
     App::AddPublishCommand(cli, selected);
+    App::AddCollectorCommand(cli, selected);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

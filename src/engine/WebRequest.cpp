@@ -1,7 +1,9 @@
 // Web request objects: building the order, handing it to the worker, reading the published outcome.
 #include "engine/WebRequest.h"
 
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/WebTransferWorker.h"
 
@@ -29,6 +31,16 @@ std::string TransferUrl(const std::string& urlOrPath) {
     }
     return url;
 }
+// The URL names its scheme as http or https (in any case), so no scheme is guessed for it.
+bool IsWebUrl(const std::string& url) {
+    auto starts = [&](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
 }  // namespace
 
 WebRequest WebRequest::Get(std::string url) {
@@ -36,6 +48,14 @@ WebRequest WebRequest::Get(std::string url) {
 }
 WebRequest WebRequest::GetToFile(std::string url, std::string destinationPath) {
     return WebRequest(std::move(url), std::move(destinationPath));
+}
+
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    WebRequest request(std::move(url), {});
+    request._post = true;
+    request._requestBody = std::move(body);
+    request._contentType = std::move(contentType);
+    return request;
 }
 
 WebRequest::WebRequest(std::string url, std::string destination)
@@ -46,6 +66,9 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
         Abandon();
         _url = std::move(other._url);
         _destination = std::move(other._destination);
+        _post = other._post;
+        _requestBody = std::move(other._requestBody);
+        _contentType = std::move(other._contentType);
         _timeout = other._timeout;
         _totalTimeout = other._totalTimeout;
         _maxBodyBytes = other._maxBodyBytes;
@@ -79,18 +102,24 @@ void WebRequest::Start(bool announced) {
     if (_state) return;
     _state = std::make_shared<WebRequestState>();
     _state->destination = _destination;
+    _state->post = _post;
+    _state->requestBody = std::move(_requestBody);
+    _state->contentType = _contentType;
     _state->timeout = _timeout;
     _state->totalTimeout = _totalTimeout;
     _state->maxBodyBytes = _maxBodyBytes;
     _state->announced = announced;
-    if (_url.empty()) {
+    std::string refusal = _url.empty() ? "empty URL" : "";
+    if (_post && refusal.empty() && !IsWebUrl(_url))
+        refusal = "a POST goes only to an http:// or https:// URL";
+    if (!refusal.empty()) {
         _state->result = WebRequestResult::ConnectionError;
-        _state->error = "empty URL";
+        _state->error = refusal;
         if (announced) ExternalWake::Begin();
         PublishWebRequestOutcome(*_state);
         return;
     }
-    _state->url = TransferUrl(_url);
+    _state->url = _post ? _url : TransferUrl(_url);
     // Announced before the worker can finish, so the task phase never misses the completion.
     if (announced) ExternalWake::Begin();
     WebTransferWorker::Instance().Submit(_state);
@@ -105,6 +134,10 @@ void WebRequest::SendAndWait() {
     Start(false);
     std::unique_lock lock(_state->mutex);
     _state->finished.wait(lock, [&] { return _state->done.load(std::memory_order_acquire); });
+}
+
+void WebRequest::SendInBackground() {
+    Start(false);
 }
 
 void WebRequest::Awaiter::await_suspend(Task::Handle h) const {

@@ -1,4 +1,5 @@
-// The engine's web request: one GET of an http(s):// or file:// URL or a plain path, into memory or a file.
+// The engine's web request: one GET of an http(s):// or file:// URL or a plain path, into memory or a file,
+// or one POST of a body to an http(s):// URL.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 namespace Engine {
 
 // Transfers run on the web request's worker thread; the request object is used on one thread (the main
-// thread). Outcome accessors read as empty until isDone(). Destroying an unfinished request abandons it:
-// the transfer is stopped and its outcome dropped.
+// thread, or a sender's thread of its own with SendInBackground). Outcome accessors read as empty until
+// isDone(). Destroying an unfinished request abandons it: the transfer is stopped and its outcome dropped.
 class WebRequest {
 public:
     static constexpr double DefaultTimeout = 30;
@@ -23,6 +24,9 @@ public:
     // GET whose body goes to `destinationPath`. Only a successful transfer replaces the file there, in one
     // rename of a temporary file beside it; missing parent folders are created.
     static WebRequest GetToFile(std::string url, std::string destinationPath);
+    // POST of `body` with the given Content-Type; the answer's body is kept in memory. Only http:// and
+    // https:// URLs (any other is a network error), and a redirect is followed with the same POST.
+    static WebRequest Post(std::string url, std::string body, std::string contentType);
 
     WebRequest(WebRequest&& other) noexcept = default;
     WebRequest& operator=(WebRequest&& other) noexcept;
@@ -49,9 +53,13 @@ public:
     Awaiter Send();
     // Starts the transfer if needed and blocks the calling thread until it is done.
     void SendAndWait();
+    // Starts the transfer (once) and returns at once, without waking the task phase when it ends: for a
+    // caller on a thread of its own that polls isDone().
+    void SendInBackground();
 
     const std::string& url() const { return _url; }
     const std::string& destinationPath() const { return _destination; }
+    bool isPost() const { return _post; }
     bool isDone() const;
     WebRequestResult result() const;
     // The server answered with a status of 400 or above (http and https only).
@@ -86,6 +94,9 @@ private:
 
     std::string _url;
     std::string _destination;
+    bool _post = false;
+    std::string _requestBody;  // moved into the order when sent
+    std::string _contentType;
     double _timeout = DefaultTimeout;
     double _totalTimeout = 0;
     uint64_t _maxBodyBytes = 0;

@@ -15,8 +15,11 @@ enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolErro
 // outcome fields are written by the worker only, before it sets `done`, and read only after `done`.
 struct WebRequestState {
     // Order.
-    std::string url;            // as curl takes it (plain paths already turned into file:// URLs)
-    std::string destination;    // empty: the body stays in memory
+    std::string url;          // as curl takes it (plain paths already turned into file:// URLs)
+    std::string destination;  // empty: the body stays in memory
+    bool post = false;        // POST `requestBody` (http and https only) instead of a GET
+    std::string requestBody;
+    std::string contentType;    // of the POSTed body
     double timeout = 30;        // seconds without progress; 0: none
     double totalTimeout = 0;    // seconds for the whole transfer; 0: none
     uint64_t maxBodyBytes = 0;  // 0: no cap

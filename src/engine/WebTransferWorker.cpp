@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/AtomicFile.h"
 #include "engine/Task.h"
@@ -33,11 +34,26 @@ public:
         const WebRequestState& s = *_state;
         CURL* easy = Handle();
         curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, s.post ? "http,https" : "http,https,file");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
         // A server cannot point at local files.
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (s.post) {
+            // The body stays in the order, which this transfer holds until it ends.
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.requestBody.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(s.requestBody.size()));
+            // A redirected POST stays a POST: turned into a GET it would pass for delivered.
+            curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+            if (!s.contentType.empty()) {
+                std::string header = "Content-Type: " + s.contentType;
+                _headers = curl_slist_append(nullptr, header.c_str());
+                if (!_headers) throw std::runtime_error("cannot build the request headers");
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _headers);
+            }
+        }
         Curl::Limits limits;
         if (s.timeout > 0) {
             // Connecting, and any stretch without a received byte, may each take at most the time-out.
@@ -51,6 +67,7 @@ public:
     }
     ~WebTransfer() override {
         if (_file) std::fclose(_file);
+        curl_slist_free_all(_headers);
     }
 
     // Creates the temporary file beside the destination (and the missing folders); false on failure.
@@ -84,6 +101,7 @@ protected:
 private:
     std::shared_ptr<WebRequestState> _state;
     std::FILE* _file = nullptr;
+    curl_slist* _headers = nullptr;
     fs::path _temp;
     std::string _body;
     std::string _statusLine;

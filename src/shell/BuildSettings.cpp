@@ -31,6 +31,7 @@ bool BuildSettings::isEditor = true;
 bool BuildSettings::isOpenHotFix = true;
 std::string BuildSettings::ossPath;
 std::string BuildSettings::whiteListAddress;
+std::string BuildSettings::analyticsHost;
 unsigned char BuildSettings::scriptXorKey = 0;
 double BuildSettings::discoveryTimeoutSeconds = 10;
 uint64_t BuildSettings::logMaxFileBytes = 64ull << 20;
@@ -59,6 +60,7 @@ void BuildSettings::Reset() {
     isOpenHotFix = true;
     ossPath = "http://127.0.0.1:8660/";
     whiteListAddress.clear();
+    analyticsHost.clear();
     scriptXorKey = 0;
     discoveryTimeoutSeconds = 10;
     logMaxFileBytes = 64ull << 20;
@@ -128,6 +130,11 @@ void BuildSettings::LoadFile(const std::string& path) {
              if (!AllDigits(v) || v.size() > 18 || std::stoull(v) == 0)
                  throw SettingsError("log.maxFileBytes must be a whole number of bytes above 0");
              logMaxFileBytes = std::stoull(v);
+         }},
+        {"analytics.host", [](const std::string& v) {
+             if (!v.empty() && !IsContentBaseUrl(v))
+                 throw SettingsError("analytics.host must be an http:// or https:// URL, or empty");
+             analyticsHost = v;
          }},
         {"credentials.quickProductCode", [](const std::string& v) {
              if (!AllDigits(v) || v.size() != 32) throw SettingsError("credentials.quickProductCode must be 32 decimal digits");

@@ -44,6 +44,10 @@ public:
     // Whether `url` can be the content server base URL: it starts with http:// or https://.
     static bool IsContentBaseUrl(const std::string& url);
     static const std::string& WhiteListAddress() { return whiteListAddress; }
+    // Where the analytics client posts its batches until scripts name a host: an http(s):// URL, or ""
+    // for none (events then wait for a host).
+    static const std::string& AnalyticsHost() { return analyticsHost; }
+    static void SetAnalyticsHost(std::string url) { analyticsHost = std::move(url); }
     static unsigned char ScriptXorKey() { return scriptXorKey; }
     // Wall time the whole server-discovery request may take (a finite number above 0).
     static double DiscoveryTimeoutSeconds() { return discoveryTimeoutSeconds; }
@@ -82,6 +86,7 @@ private:
     static bool isOpenHotFix;
     static std::string ossPath;
     static std::string whiteListAddress;
+    static std::string analyticsHost;
     static unsigned char scriptXorKey;
     static double discoveryTimeoutSeconds;
     static uint64_t logMaxFileBytes;

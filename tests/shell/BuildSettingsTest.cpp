@@ -159,3 +159,20 @@ TEST_F(BuildSettingsTest, TheDiscoveryTimeoutIsAWholeFiniteNumberAboveZero) {
         EXPECT_EQ(BuildSettings::DiscoveryTimeoutSeconds(), 10) << text;  // a refused value changes nothing
     }
 }
+
+TEST_F(BuildSettingsTest, TheAnalyticsHostIsAWebUrlOrEmptyAndTheDefaultBuildNamesOne) {
+    EXPECT_EQ(BuildSettings::AnalyticsHost(), "");  // no address is built in
+    BuildSettings::LoadFile(VANTRA_SOURCE_DIR "/config/default.ini");
+    EXPECT_EQ(BuildSettings::AnalyticsHost().rfind("http://127.0.0.1:", 0), 0u)
+        << BuildSettings::AnalyticsHost();
+    BuildSettings::LoadFile(WriteIni("[analytics]\nhost =\n"));
+    EXPECT_EQ(BuildSettings::AnalyticsHost(), "");
+    BuildSettings::LoadFile(WriteIni("[analytics]\nhost = https://127.0.0.1:9/in\n"));
+    EXPECT_EQ(BuildSettings::AnalyticsHost(), "https://127.0.0.1:9/in");
+    for (const char* text : {"ftp://127.0.0.1/", "127.0.0.1:9", "file:///x"}) {
+        EXPECT_THROW(BuildSettings::LoadFile(WriteIni(std::string("[analytics]\nhost = ") + text + "\n")),
+                     SettingsError)
+            << text;
+        EXPECT_EQ(BuildSettings::AnalyticsHost(), "https://127.0.0.1:9/in") << text;
+    }
+}

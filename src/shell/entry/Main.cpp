@@ -19,6 +19,8 @@
 #include "lua/LuaComponent.h"
 #include "net/session/GameSession.h"
 #include "resources/IResourcesManager.h"
+#include "sdk/CurTapDBMgr.h"
+#include "sdk/TapDBClient.h"
 #include "services/SaveChat.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ILog.h"
@@ -56,6 +58,7 @@ void Main::Start() {
         if (Engine::Transform* ui = canvas->transform().Find("HotFixUI")) hotFixUI = &ui->gameObject();
     InitServer();
     StartCoroutine(HotFixManager::HotFixStart());
+    if (TapDBAppId() != "0") CurTapDBMgr::Instance().OnStart();
     StartCoroutine(SaveChat::Instance().LoadTxt());
 }
 
@@ -127,10 +130,17 @@ void Main::OnApplicationFocus(bool hasFocus) {
 }
 void Main::OnApplicationPause(bool pauseStatus) {
     LuaCaller::Instance().CallGameOnPause(pauseStatus);
+    // Straight to the analytics client, whatever the app id: a client never started sends nothing.
+    if (pauseStatus)
+        Sdk::TapDB().onStop();
+    else
+        Sdk::TapDB().onResume();
 }
 // The session object is created just to be closed when scripts never used it.
 void Main::OnApplicationQuit() {
     GameSession::Instance().Close();
+    // Events not sent yet are kept in P, to go after the next start.
+    Sdk::TapDB().onQuit();
 }
 
 void Main::CoroutineHotFixStart() {

@@ -122,8 +122,12 @@ public:
     bool Ready() const { return _fd >= 0; }
     // Gives the file the bundle's name; false (nothing placed) when the name could not be given.
     bool Place(const std::string& savePath) {
-        std::string self = "/proc/self/fd/" + std::to_string(_fd);
-        bool placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, savePath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        bool placed = ::linkat(_fd, "", AT_FDCWD, savePath.c_str(), AT_EMPTY_PATH) == 0;
+        if (!placed && errno != EEXIST) {
+            // Linking the descriptor itself may need a privilege; its name under /proc does not.
+            std::string self = "/proc/self/fd/" + std::to_string(_fd);
+            placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, savePath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        }
         Close();
         return placed;
     }

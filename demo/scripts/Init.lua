@@ -1,11 +1,18 @@
 -- The demo game's entry file: hands the shell's events to the game module.
 local Demo = require("demo.Game")
+local Login = require("demo.Login")
 
+-- The game starts once the publisher SDK has answered the login, or its wait has timed out.
 function Start()
-    Demo.Start()
+    Login.Start(Demo.Start)
+end
+
+function LoginSuccess(token)
+    Login.Success(token)
 end
 
 function Update()
+    Login.Update()
     Demo.Update()
 end
 

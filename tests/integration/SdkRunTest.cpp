@@ -237,3 +237,30 @@ TEST_F(SdkRun, AnUnusableSdkFileIsExitCodeTwo) {
     auto r = Run("Android", kNoServer, {"--frames", "5", "--sdk", (dir / "missing.json").string()});
     EXPECT_EQ(r.exitCode, 2) << r.output;
 }
+
+TEST_F(SdkRun, TheDemoPlaysAfterItsSdkLoginOrAfterTheLoginTimesOut) {
+    auto demo = [&](const json& answers) {
+        SdkFile(answers);
+        return TestSupport::RunVantra(
+            {"run", "--editor", "--scripts", TestSupport::SourcePath("demo/scripts"), "--data",
+             (dir / "data").string(), "--content-url", kNoServer, "--fps", "0", "--seconds", "7", "--sdk",
+             (dir / "sdk.json").string(), "--sdk-record", (dir / "record.txt").string()});
+    };
+    const std::string token = "demo-tk-91ab|x y";
+    auto ok = demo({{"login", {{"messages", {{{"method", "OnLoginSuccess"}, {"argument", token}}}}}}});
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find("demo: logged in through the SDK (a token of 16 bytes)"), std::string::npos)
+        << ok.output;
+    EXPECT_NE(ok.output.find("demo: scripts 1.0"), std::string::npos) << ok.output;
+    ExpectNoneLeaked(ok.output, {token});
+
+    // A cancelled login reaches no script: the demo stops waiting after its time-out and plays on.
+    auto cancelled = demo({{"login", "cancel"}});
+    EXPECT_EQ(cancelled.exitCode, 0) << cancelled.output;
+    EXPECT_NE(cancelled.output.find(" ###  OnXiao7LoginCancell"), std::string::npos) << cancelled.output;
+    EXPECT_NE(cancelled.output.find("demo: the SDK login timed out; playing without it"), std::string::npos)
+        << cancelled.output;
+    EXPECT_LT(cancelled.output.find("timed out"), cancelled.output.find("demo: scripts 1.0"))
+        << cancelled.output;
+    EXPECT_EQ(cancelled.output.find("logged in through the SDK"), std::string::npos) << cancelled.output;
+}

@@ -4,8 +4,8 @@
 
 #include "lua/api/Api.h"
 #include "net/session/GameSessionApi.h"
-#include "sdk/CurTapDBMgrApi.h"
 #include "sdk/ChannelSdkApi.h"
+#include "sdk/CurTapDBMgrApi.h"
 #include "services/AudioMgrApi.h"
 #include "services/CaptureScreenshotMgrApi.h"
 #include "services/SaveChatApi.h"

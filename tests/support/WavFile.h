@@ -29,4 +29,23 @@ inline std::string WavFile(double seconds, uint32_t rate = 22050) {
     return w;
 }
 
+// `seconds` of silence as a 32-bit float WAV file: a format the engine core cannot tell the length of.
+inline std::string FloatWavFile(double seconds, uint32_t rate = 22050) {
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::string w = "RIFF";
+    PutLe(w, 36 + frames * 4, 4);
+    w += "WAVEfmt ";
+    PutLe(w, 16, 4);
+    PutLe(w, 3, 2);  // IEEE float
+    PutLe(w, 1, 2);
+    PutLe(w, rate, 4);
+    PutLe(w, rate * 4, 4);
+    PutLe(w, 4, 2);
+    PutLe(w, 32, 2);
+    w += "data";
+    PutLe(w, frames * 4, 4);
+    w += std::string(frames * 4, '\0');
+    return w;
+}
+
 }  // namespace AudioTest

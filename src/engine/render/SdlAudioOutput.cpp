@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
@@ -15,6 +17,16 @@ namespace Engine::Render {
 namespace {
 constexpr int kFirstChannels = 16;
 uint64_t nextSerial = 1;  // across players, so a voice of a closed player never matches a new one
+
+// Seconds of sound in an encoded file as the open device would play it; nothing when it does not decode.
+std::optional<double> DecodedSeconds(std::string_view encoded, int rate, int channels) {
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) return std::nullopt;
+    double seconds = double(chunk->alen) / (sizeof(int16_t) * static_cast<unsigned>(channels * rate));
+    Mix_FreeChunk(chunk);
+    return seconds;
+}
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput() {
@@ -63,6 +75,11 @@ bool SdlAudioOutput::TryOpen(const char* driver) {
     const char* current = SDL_GetCurrentAudioDriver();
     _driver = current ? current : "";
     _open = true;
+    // Lengths of files the engine core does not read itself (Ogg Vorbis, compressed WAV, ...): decoded once
+    // while loading, which the core's reader asks for only when it cannot tell.
+    AudioClip::SetLengthReader([rate = _rate, channels = _channels](std::string_view encoded) {
+        return DecodedSeconds(encoded, rate, channels);
+    });
     Mix_AllocateChannels(kFirstChannels);
     _serials.assign(kFirstChannels, 0);
     _clipOf.assign(kFirstChannels, 0);
@@ -72,6 +89,7 @@ bool SdlAudioOutput::TryOpen(const char* driver) {
 SdlAudioOutput::~SdlAudioOutput() {
     Uninstall(this);
     if (!_open) return;
+    AudioClip::SetLengthReader(nullptr);
     Mix_HaltChannel(-1);
     for (auto& [id, d] : _decoded) {
         if (AudioClip* clip = d.clip.get()) clip->RemoveReleaseListener(d.listener);

@@ -211,6 +211,15 @@ TEST_F(AudioPlayback, SceneFieldsNameTheClipFoundWhenFirstNeeded) {
     AudioSource::SetClipLookup(nullptr);
 }
 
+TEST_F(AudioPlayback, LengthOfAFileTheCoreCannotReadComesFromTheDecoderWhileOpen) {
+    const std::string floatWav = AudioTest::FloatWavFile(1.5);
+    ASSERT_FALSE(AudioClip::WavLength(floatWav));
+    EXPECT_NEAR(AudioClip("f.wav", floatWav).length(), 1.5, 0.01);
+    EXPECT_EQ(AudioClip("junk.ogg", "not a sound file").length(), 0.0);
+    output.reset();
+    EXPECT_EQ(AudioClip("f.wav", floatWav).length(), 0.0);  // no decoder once the player is closed
+}
+
 TEST(AudioDevice, NamedDriverIsUsedSilently) {
     Engine::MainThread::Claim();
     setenv("SDL_AUDIODRIVER", "dummy", 1);

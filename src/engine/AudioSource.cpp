@@ -28,7 +28,8 @@ void AudioSource::Deserialize(const nlohmann::json& fields, SceneLoadContext& co
     if (context.Read(fields, "clip", clipName)) {
         Halt();
         _clip = nullptr;
-        _pendingClip = clipName;
+        _clipName = clipName;
+        _clipNameGivenUp = false;
         ResolvePending(false);  // the resources may not be ready while the boot scene loads
     }
     context.Read(fields, "mute", _mute);
@@ -38,13 +39,13 @@ void AudioSource::Deserialize(const nlohmann::json& fields, SceneLoadContext& co
 }
 
 void AudioSource::ResolvePending(bool final) const {
-    if (_pendingClip.empty()) return;
-    if (AudioClip* found = Lookup() ? Lookup()(_pendingClip) : nullptr) {
+    if (_clipName.empty() || _clipNameGivenUp || _clip.get()) return;
+    // A clip the resources released (a full account switch) is found anew, from the bundles then in use.
+    if (AudioClip* found = Lookup() ? Lookup()(_clipName) : nullptr) {
         _clip = found;
-        _pendingClip.clear();
     } else if (final) {
-        Debug::LogError("AudioSource " + name() + ": no audio clip named \"" + _pendingClip + "\"");
-        _pendingClip.clear();
+        Debug::LogError("AudioSource " + name() + ": no audio clip named \"" + _clipName + "\"");
+        _clipNameGivenUp = true;
     }
 }
 
@@ -64,7 +65,7 @@ void AudioSource::Halt() {
 }
 
 void AudioSource::SetClip(AudioClip* clip) {
-    _pendingClip.clear();
+    _clipName.clear();
     if (clip != _clip.get()) Halt();
     _clip = clip;
 }

@@ -49,11 +49,13 @@ public:
 private:
     float Gain() const { return _mute ? 0.0f : _volume; }
     void Halt();
-    // Looks the pending clip name up; `final` gives up on it (with an error line) when nothing is found.
+    // Looks the scene's clip name up while no clip is held; `final` gives up on it (with an error line) when
+    // nothing is found.
     void ResolvePending(bool final) const;
 
     mutable Ref<AudioClip> _clip;
-    mutable std::string _pendingClip;  // named by the scene, not yet found
+    std::string _clipName;                  // named by the scene; found again after a release
+    mutable bool _clipNameGivenUp = false;  // nothing held it at a Play
     AudioVoice _voice;
     bool _mute = false;
     float _volume = 1.0f;

@@ -208,6 +208,31 @@ TEST_F(AudioPlayback, SceneFieldsNameTheClipFoundWhenFirstNeeded) {
     EXPECT_EQ(b.clip(), nullptr);
     ASSERT_EQ(log.lines.size(), 1u);  // given up at the first Play, once
     EXPECT_NE(log.lines[0].find("missing.wav"), std::string::npos);
+    // Released by the resources, the scene's clip is found anew at the next Play; one a script set is not.
+    auto reloaded = std::make_unique<AudioClip>("long.wav", AudioTest::WavFile(3.0));
+    assets["long.wav"] = reloaded.get();
+    a.SetClip(nullptr);
+    EXPECT_EQ(a.clip(), nullptr);
+    AudioSource::SetClipLookup(nullptr);
+}
+
+TEST_F(AudioPlayback, SceneClipReleasedIsFoundAnewAtTheNextPlay) {
+    Engine::ComponentRegistry::Register<AudioSource>("AudioSource");
+    auto first = std::make_unique<AudioClip>("tick.wav", AudioTest::WavFile(3.0));
+    AudioClip* current = first.get();
+    AudioSource::SetClipLookup([&](const std::string&) { return current; });
+    Engine::SceneLoader::Add(nlohmann::json::parse(
+        R"({"objects": [{"name": "a", "components": [{"type": "AudioSource", "fields": {"clip": "tick.wav"}}]}]})"));
+    AudioSource& a = *Engine::GameObject::Find("a")->GetComponent<AudioSource>();
+    a.Play();
+    ASSERT_TRUE(a.isPlaying());
+    AudioClip second("tick.wav", AudioTest::WavFile(3.0));
+    current = &second;
+    first.reset();  // the resources let the first copy go while it plays
+    EXPECT_FALSE(a.isPlaying());
+    a.Play();
+    EXPECT_EQ(a.clip(), &second);
+    EXPECT_TRUE(a.isPlaying());
     AudioSource::SetClipLookup(nullptr);
 }
 

@@ -267,3 +267,30 @@ TEST(CurlRunner, ConsecutiveTransfersToOneHostShareOneConnection) {
     }
     EXPECT_EQ(server.Connections(), 1u);
 }
+
+// A transfer started while the runner is still awake after the last one (no wake-up is sent then) and one
+// started after it went to sleep (woken) both run, once each.
+TEST(CurlRunner, TransfersStartedWhileItIsAwakeOrAsleepEachRunOnce) {
+    Server server;
+    Curl::Runner runner;
+    std::vector<std::shared_ptr<Probe>> probes;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 2) std::this_thread::sleep_for(20ms);  // well past the runner's idle watch
+        probes.push_back(std::make_shared<Probe>(server.Url("/sized/" + std::to_string(100 + i))));
+        runner.Start(probes.back());
+        ASSERT_EQ(probes.back()->Result(), CURLE_OK) << probes.back()->Describe(probes.back()->Result());
+    }
+    // Two started together while the runner is awake.
+    auto first = std::make_shared<Probe>(server.Url("/sized/7")),
+         second = std::make_shared<Probe>(server.Url("/sized/8"));
+    runner.Start(first);
+    runner.Start(second);
+    ASSERT_EQ(first->Result(), CURLE_OK);
+    ASSERT_EQ(second->Result(), CURLE_OK);
+    probes.push_back(first);
+    probes.push_back(second);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        EXPECT_EQ(probes[i]->Ends(), 1) << i;
+        EXPECT_EQ(probes[i]->body.size(), i < 12 ? 100 + i : 7 + (i - 12)) << i;
+    }
+}

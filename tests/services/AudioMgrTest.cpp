@@ -71,7 +71,7 @@ protected:
         return *Engine::GameObject::Find("AudioMgr/" + name)->GetComponent<AudioSource>();
     }
     // Makes the pool's channels i (by index) play clips of their own.
-    void PlayOn(std::initializer_list<int> channels) {
+    void PlayOn(const std::vector<int>& channels) {
         for (int i : channels) {
             AudioSource& s = Source("E" + std::to_string(i));
             s.SetClip(&other);
@@ -99,7 +99,7 @@ protected:
 // channel's clip and whether it plays.
 struct ChoiceCase {
     const char* name;
-    std::initializer_list<int> playingBefore;
+    std::vector<int> playingBefore;
     bool interrupts;
     std::vector<std::string> after;  // per channel: clip name and "playing" or "still"
 };

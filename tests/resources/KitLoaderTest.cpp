@@ -139,8 +139,13 @@ TEST_F(KitTest, AChangedDigestOpensTheBundleAnewForNewLoadsOnly) {
     auto late = catalog.AllocLoader();
     EXPECT_EQ(TextOf(late->LoadAsset("a.txt")), "new");
     EXPECT_EQ(TextOf(old.get()), "old") << "the earlier loader keeps what it loaded";
+    Ref<Asset> renewed = early->LoadAsset("a.txt");
+    EXPECT_EQ(TextOf(renewed.get()), "new") << "the earlier loader too gets the new bundle's asset";
+    EXPECT_TRUE(old) << "and keeps the old one until it recycles";
+    EXPECT_EQ(early->heldCount(), 2u);
     catalog.Recycle(*early);
     EXPECT_FALSE(old);
+    EXPECT_TRUE(renewed) << "the late loader holds it too";
     EXPECT_EQ(TextOf(late->LoadAsset("a.txt")), "new");
 }
 

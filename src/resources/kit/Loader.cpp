@@ -25,27 +25,26 @@ Loader::Held* Loader::LoadHeld(const std::string& name, std::optional<Engine::As
     const std::string* bundleName = _catalog.BundleOf(name);
     if (!bundleName || !_catalog.Open(*bundleName, _opened)) return nullptr;
     OpenBundle& top = *_opened.front();
-    auto it = _held.find(name);
-    if (it != _held.end()) {
-        if (it->second.bundle.get() == &top && it->second.asset) {
-            Held& held = it->second;
+    auto [it, fresh] = _held.try_emplace(name);
+    if (!fresh) {
+        Held& held = it->second;
+        if (held.bundle == &top && held.asset)
             return (!kind || held.asset->kind() == *kind) ? &held : nullptr;
-        }
-        _heldStale.push_back(std::move(it->second));  // from a bundle reopened since: kept until recycled
-        _held.erase(it);
+        _heldStale.emplace_back(name, std::move(held));  // from a bundle reopened since: kept until recycled
+        held = Held{};
     }
     Engine::Asset* asset =
         kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
     if (!asset) {
+        _held.erase(it);
         // Nothing to hold: the bundles this load opened close again unless someone holds them.
         for (const auto& open : _opened) _catalog.CloseIfUnheld(open);
         return nullptr;
     }
     for (const auto& open : _opened) Hold(open);
     ++top.assetHolders[name];
-    Held& held = _held[name];
-    held = Held{_opened.front(), asset, name};
-    return &held;
+    it->second = Held{&top, asset};
+    return &it->second;
 }
 
 Engine::Asset* Loader::LoadAsset(const std::string& name, std::optional<Engine::AssetKind> kind) {
@@ -117,18 +116,18 @@ void Loader::Release() {
     _recycled = true;
     _queued.clear();
     _started.clear();
-    auto release = [this](Held& h) {
+    auto release = [this](const std::string& name, Held& h) {
         OpenBundle& open = *h.bundle;
         if (open.holders == 1 && _bundles.count(&open)) return;  // closes below with all its assets
-        auto it = open.assetHolders.find(h.name);
+        auto it = open.assetHolders.find(name);
         if (it != open.assetHolders.end() && --it->second == 0) {
             open.assetHolders.erase(it);
-            open.sprites.erase(h.name);
-            if (open.bundle) open.bundle->UnloadAsset(h.name);
+            open.sprites.erase(name);
+            if (open.bundle) open.bundle->UnloadAsset(name);
         }
     };
-    for (Held& h : _heldStale) release(h);
-    for (auto& [name, h] : _held) release(h);
+    for (auto& [name, h] : _heldStale) release(name, h);
+    for (auto& [name, h] : _held) release(name, h);
     _heldStale.clear();
     _held.clear();
     auto bundles = std::move(_bundles);

@@ -63,9 +63,8 @@ private:
         std::string bundle;  // empty: no bundle holds it
     };
     struct Held {
-        std::shared_ptr<OpenBundle> bundle;
+        OpenBundle* bundle = nullptr;  // kept open by _bundles
         Engine::Ref<Engine::Asset> asset;
-        std::string name;
     };
     Held* LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind);
     Engine::Task Drain(std::shared_ptr<Loader> self);
@@ -78,8 +77,8 @@ private:
     std::deque<Item> _queued;
     std::deque<Item> _started;
     std::unordered_map<std::string, Held> _held;  // by asset name
-    std::vector<Held>
-        _heldStale;  // assets of bundles reopened since (a changed digest), released with the rest
+    // Assets of bundles reopened since (a changed digest), by name: released with the rest.
+    std::vector<std::pair<std::string, Held>> _heldStale;
     std::vector<std::shared_ptr<OpenBundle>> _opened;             // scratch list of one load
     std::map<OpenBundle*, std::shared_ptr<OpenBundle>> _bundles;  // each held once, dependencies included
 };

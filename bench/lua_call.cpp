@@ -1,12 +1,12 @@
 // Cost of LuaCaller::CallGameUpdate against a raw lua_pcall of the same empty Lua function, as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
-#include <chrono>
 
 #include "lua/EditorScripts.h"
 #include "lua/LuaCaller.h"

@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
-#include "app/gameserver/GameServer.h"
 #include "EchoEnvelope.h"
+#include "app/gameserver/GameServer.h"
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
 #include "net/session/GameSession.h"
@@ -35,7 +35,9 @@ long ResidentKiB() {
     return -1;
 }
 
-Net::Bytes EchoFrame() { return PB::Protocol::SerializeWithLength(3, EchoEnvelope()); }
+Net::Bytes EchoFrame() {
+    return PB::Protocol::SerializeWithLength(3, EchoEnvelope());
+}
 
 // The demo server in a child process, so that its memory is not counted; its port comes back on a pipe.
 void StartServer() {

@@ -24,13 +24,14 @@ Lua::LuaState& State() {
         lua_State* L = s->L();
         lua_pushlstring(L, bytes.data(), bytes.size());
         lua_setglobal(L, "descriptors");
-        s->DoString("pb = require 'pb' assert(pb.load(descriptors))\n"
-                    "function check(bytes)\n"
-                    "  local t, e = pb.decode('google.protobuf.FileDescriptorSet', bytes)\n"
-                    "  assert((type(t) == 'table') ~= (type(e) == 'string'))\n"
-                    "  if t then assert(pb.decode('google.protobuf.FileDescriptorSet',\n"
-                    "    pb.encode('google.protobuf.FileDescriptorSet', t))) end\n"
-                    "end\n");
+        s->DoString(
+            "pb = require 'pb' assert(pb.load(descriptors))\n"
+            "function check(bytes)\n"
+            "  local t, e = pb.decode('google.protobuf.FileDescriptorSet', bytes)\n"
+            "  assert((type(t) == 'table') ~= (type(e) == 'string'))\n"
+            "  if t then assert(pb.decode('google.protobuf.FileDescriptorSet',\n"
+            "    pb.encode('google.protobuf.FileDescriptorSet', t))) end\n"
+            "end\n");
         return s;
     }();
     return *state;
@@ -40,7 +41,9 @@ Lua::LuaState& State() {
 
 // LuaJIT keeps its objects in its own mmap'd heap, which LeakSanitizer does not scan: everything held
 // only by the Lua state (the descriptor pool, cached prototypes) would be reported as leaked.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     State();

@@ -1,6 +1,6 @@
 // The vantra executable: parses the command line and runs the chosen subcommand.
-#include <iostream>
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "app/Commands.h"
 

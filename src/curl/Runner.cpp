@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "curl/GlobalInit.h"
 
@@ -82,11 +83,13 @@ void Runner::Run() {
 bool Runner::AwaitStartBriefly() {
     auto end = std::chrono::steady_clock::now() + kIdleSpin;
     for (;;) {
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 16; ++i) {
             if (_startPending.load(std::memory_order_acquire)) return true;
             CpuRelax();
         }
         if (std::chrono::steady_clock::now() >= end) return false;
+        // The thread that will start the next transfer may be waiting for this very processor.
+        std::this_thread::yield();
     }
 }
 

@@ -27,13 +27,27 @@ Facts& F() {
 }
 }  // namespace
 
-const std::string& Application::persistentDataPath() { return F().persistent; }
-const std::string& Application::streamingAssetsPath() { return F().streaming; }
-const std::string& Application::dataPath() { return F().data; }
-RuntimePlatform Application::platform() { return F().platform; }
-bool Application::isEditor() { return F().editor; }
-bool Application::runInBackground() { return F().background; }
-void Application::SetRunInBackground(bool on) { F().background = on; }
+const std::string& Application::persistentDataPath() {
+    return F().persistent;
+}
+const std::string& Application::streamingAssetsPath() {
+    return F().streaming;
+}
+const std::string& Application::dataPath() {
+    return F().data;
+}
+RuntimePlatform Application::platform() {
+    return F().platform;
+}
+bool Application::isEditor() {
+    return F().editor;
+}
+bool Application::runInBackground() {
+    return F().background;
+}
+void Application::SetRunInBackground(bool on) {
+    F().background = on;
+}
 void Application::Quit(double code) {
     if (F().quit) return;  // the first request decides
     if (code >= 0 && code <= 255 && code == std::floor(code)) {
@@ -47,8 +61,12 @@ void Application::Quit(double code) {
                       "): an exit code is a whole number from 0 to 255; the process exits with 1");
     F().quit = 1;
 }
-std::optional<int> Application::QuitRequested() { return F().quit; }
-void Application::ResetQuit() { F().quit.reset(); }
+std::optional<int> Application::QuitRequested() {
+    return F().quit;
+}
+void Application::ResetQuit() {
+    F().quit.reset();
+}
 
 void Application::Configure(std::string persistent, std::string streaming, std::string data,
                             RuntimePlatform platform, bool editor) {
@@ -61,19 +79,30 @@ void Application::Configure(std::string persistent, std::string streaming, std::
 
 std::optional<RuntimePlatform> ParsePlatform(const std::string& name) {
     static const std::map<std::string, RuntimePlatform> names = {
-        {"Android", RuntimePlatform::Android},         {"iOS", RuntimePlatform::IPhonePlayer},
-        {"Windows", RuntimePlatform::WindowsPlayer},   {"OSX", RuntimePlatform::OSXPlayer},
-        {"Linux", RuntimePlatform::LinuxPlayer},       {"WebGL", RuntimePlatform::WebGLPlayer},
+        {"Android", RuntimePlatform::Android},
+        {"iOS", RuntimePlatform::IPhonePlayer},
+        {"Windows", RuntimePlatform::WindowsPlayer},
+        {"OSX", RuntimePlatform::OSXPlayer},
+        {"Linux", RuntimePlatform::LinuxPlayer},
+        {"WebGL", RuntimePlatform::WebGLPlayer},
         {"WindowsEditor", RuntimePlatform::WindowsEditor}};
     auto it = names.find(name);
     if (it == names.end()) return std::nullopt;
     return it->second;
 }
 
-int Screen::sleepTimeout() { return F().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { F().sleepTimeout = value; }
-int Screen::width() { return F().width; }
-int Screen::height() { return F().height; }
+int Screen::sleepTimeout() {
+    return F().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int value) {
+    F().sleepTimeout = value;
+}
+int Screen::width() {
+    return F().width;
+}
+int Screen::height() {
+    return F().height;
+}
 void Screen::SetResolution(int width, int height) {
     F().width = width;
     F().height = height;

@@ -6,11 +6,19 @@
 
 namespace Engine {
 
-enum class RuntimePlatform { Android, IPhonePlayer, WindowsPlayer, OSXPlayer, LinuxPlayer, WebGLPlayer, WindowsEditor };
+enum class RuntimePlatform {
+    Android,
+    IPhonePlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    LinuxPlayer,
+    WebGLPlayer,
+    WindowsEditor
+};
 
 class Application {
 public:
-    static const std::string& persistentDataPath();  // P
+    static const std::string& persistentDataPath();   // P
     static const std::string& streamingAssetsPath();  // S
     static const std::string& dataPath();
     static RuntimePlatform platform();
@@ -24,8 +32,8 @@ public:
     static std::optional<int> QuitRequested();
 
     // Set by the host before the first scene is created.
-    static void Configure(std::string persistent, std::string streaming, std::string data, RuntimePlatform platform,
-                          bool editor);
+    static void Configure(std::string persistent, std::string streaming, std::string data,
+                          RuntimePlatform platform, bool editor);
     static void ResetQuit();
 };
 

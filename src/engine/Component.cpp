@@ -11,11 +11,21 @@ Component::~Component() {
     if (_world) _world->Unregister(this);
 }
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
-void Component::SetName(std::string name) { _gameObject->SetName(std::move(name)); }
-const std::string& Component::tag() const { return _gameObject->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return _gameObject->CompareTag(tag); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+const std::string& Component::name() const {
+    return _gameObject->name();
+}
+void Component::SetName(std::string name) {
+    _gameObject->SetName(std::move(name));
+}
+const std::string& Component::tag() const {
+    return _gameObject->tag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+    return _gameObject->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -27,11 +37,15 @@ void Component::SetEnabled(bool enabled) {
         World::Current().DisableComponent(this);
 }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _gameObject->activeInHierarchy();
+}
 
 void Component::Deserialize(const nlohmann::json&, SceneLoadContext&) {}
 
-TaskHandle Component::StartCoroutine(Task task) { return World::Current().Tasks().Start(std::move(task), this); }
+TaskHandle Component::StartCoroutine(Task task) {
+    return World::Current().Tasks().Start(std::move(task), this);
+}
 void Component::StopAllCoroutines() {
     TaskScheduler::StopAll(this);
 }

@@ -27,7 +27,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     if (component) component->_hooks = it->second.hooks;
     return component;
 }
-bool ComponentRegistry::Has(const std::string& typeName) { return Table().count(typeName) > 0; }
+bool ComponentRegistry::Has(const std::string& typeName) {
+    return Table().count(typeName) > 0;
+}
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
     for (auto& [name, factory] : Table()) names.push_back(name);

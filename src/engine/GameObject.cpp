@@ -28,7 +28,9 @@ GameObject& GameObject::Create(const std::string& name, GameObject* parent, bool
     return World::Current().CreateObject(name, parent, rect);
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(_transform); }
+RectTransform* GameObject::rectTransform() const {
+    return dynamic_cast<RectTransform*>(_transform);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->_parent)
@@ -117,7 +119,8 @@ GameObject* FindByName(const std::vector<GameObject*>& list, const std::string& 
     }
     return nullptr;
 }
-void CollectTagged(const std::vector<GameObject*>& list, const std::string& tag, std::vector<GameObject*>& out) {
+void CollectTagged(const std::vector<GameObject*>& list, const std::string& tag,
+                   std::vector<GameObject*>& out) {
     for (GameObject* o : list) {
         if (!o->activeInHierarchy()) continue;
         if (o->CompareTag(tag)) out.push_back(o);

@@ -11,16 +11,32 @@ State& S() {
     static State s;
     return s;
 }
-int MouseKey(int button) { return static_cast<int>(KeyCode::Mouse0) + button; }
+int MouseKey(int button) {
+    return static_cast<int>(KeyCode::Mouse0) + button;
+}
 }  // namespace
 
-bool Input::GetKeyDown(KeyCode key) { return S().down.count(static_cast<int>(key)) > 0; }
-bool Input::GetKey(KeyCode key) { return S().held.count(static_cast<int>(key)) > 0; }
-bool Input::GetKeyUp(KeyCode key) { return S().up.count(static_cast<int>(key)) > 0; }
-bool Input::GetMouseButtonDown(int b) { return S().down.count(MouseKey(b)) > 0; }
-bool Input::GetMouseButton(int b) { return S().held.count(MouseKey(b)) > 0; }
-bool Input::GetMouseButtonUp(int b) { return S().up.count(MouseKey(b)) > 0; }
-Vector2 Input::mousePosition() { return S().pointer; }
+bool Input::GetKeyDown(KeyCode key) {
+    return S().down.count(static_cast<int>(key)) > 0;
+}
+bool Input::GetKey(KeyCode key) {
+    return S().held.count(static_cast<int>(key)) > 0;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return S().up.count(static_cast<int>(key)) > 0;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return S().down.count(MouseKey(b)) > 0;
+}
+bool Input::GetMouseButton(int b) {
+    return S().held.count(MouseKey(b)) > 0;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return S().up.count(MouseKey(b)) > 0;
+}
+Vector2 Input::mousePosition() {
+    return S().pointer;
+}
 
 void Input::PressKey(KeyCode key) {
     int k = static_cast<int>(key);
@@ -38,21 +54,31 @@ void Input::PointerUp(int button, Vector2 position) {
     S().pointer = position;
     if (S().held.erase(MouseKey(button))) S().up.insert(MouseKey(button));
 }
-void Input::PointerMove(Vector2 position) { S().pointer = position; }
+void Input::PointerMove(Vector2 position) {
+    S().pointer = position;
+}
 void Input::EndFrame() {
     S().down.clear();
     S().up.clear();
 }
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 std::string KeyCodeName(KeyCode key) {
     switch (key) {
-        case KeyCode::Escape: return "Escape";
-        case KeyCode::Return: return "Return";
-        case KeyCode::Space: return "Space";
-        case KeyCode::Backspace: return "Backspace";
-        case KeyCode::Mouse0: return "Mouse0";
-        case KeyCode::None: break;
+        case KeyCode::Escape:
+            return "Escape";
+        case KeyCode::Return:
+            return "Return";
+        case KeyCode::Space:
+            return "Space";
+        case KeyCode::Backspace:
+            return "Backspace";
+        case KeyCode::Mouse0:
+            return "Mouse0";
+        case KeyCode::None:
+            break;
     }
     return "None";
 }

@@ -8,6 +8,10 @@ namespace Engine {
 namespace {
 std::atomic<std::thread::id> g_main{std::this_thread::get_id()};
 }
-void MainThread::Claim() { g_main = std::this_thread::get_id(); }
-bool MainThread::IsCurrent() { return g_main.load() == std::this_thread::get_id(); }
+void MainThread::Claim() {
+    g_main = std::this_thread::get_id();
+}
+bool MainThread::IsCurrent() {
+    return g_main.load() == std::this_thread::get_id();
+}
 }  // namespace Engine

@@ -15,8 +15,7 @@ public:
     Ref(T* object) : _cell(object ? object->aliveCell() : nullptr), _typed(object) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (_cell && *_cell) ? _typed : nullptr; }
     T* operator->() const { return get(); }

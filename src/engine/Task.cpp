@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -92,11 +93,13 @@ void ExternalWake::WaitFor(double seconds, uint64_t seenGeneration) {
                                kSpin, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                           std::chrono::duration<double>(seconds)));
     for (;;) {
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 16; ++i) {
             if (g_generation.load(std::memory_order_acquire) != seenGeneration) return;
             CpuRelax();
         }
         if (std::chrono::steady_clock::now() >= spinEnd) break;
+        // The thread that finishes the operation may be waiting for this very processor.
+        std::this_thread::yield();
     }
     seconds -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (seconds <= 0) return;

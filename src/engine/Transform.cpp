@@ -12,8 +12,12 @@ Transform* Transform::parent() const {
     GameObject* p = gameObject().parent();
     return p ? &p->transform() : nullptr;
 }
-void Transform::SetParent(Transform* parent, bool) { gameObject().SetParent(parent ? &parent->gameObject() : nullptr); }
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+void Transform::SetParent(Transform* parent, bool) {
+    gameObject().SetParent(parent ? &parent->gameObject() : nullptr);
+}
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 Transform* Transform::GetChild(int index) const {
     const auto& c = gameObject().children();
     if (index < 0 || index >= static_cast<int>(c.size())) return nullptr;
@@ -40,10 +44,18 @@ Transform* Transform::Find(const std::string& path) const {
     return nullptr;
 }
 
-int Transform::GetSiblingIndex() const { return gameObject().GetSiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { gameObject().SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { gameObject().SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { gameObject().SetSiblingIndex(0); }
+int Transform::GetSiblingIndex() const {
+    return gameObject().GetSiblingIndex();
+}
+void Transform::SetSiblingIndex(int index) {
+    gameObject().SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+    gameObject().SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    gameObject().SetSiblingIndex(0);
+}
 
 Vector3 Transform::position() const {
     Vector3 p = localPosition;
@@ -61,7 +73,8 @@ Vector2 RectTransform::offsetMin() const {
     return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
 }
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
 }
 void RectTransform::SetOffsetMin(Vector2 value) {
     Vector2 offset = value - offsetMin();

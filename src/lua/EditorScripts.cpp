@@ -5,8 +5,14 @@
 
 namespace Lua {
 
-void EnableEditorScripts(const std::string& folder) { LuaFileUtils::Instance().SetEditorFolder(folder); }
-void DisableEditorScripts() { LuaFileUtils::Instance().SetEditorFolder(""); }
-bool EditorScriptsEnabled() { return !LuaFileUtils::Instance().editorFolder().empty(); }
+void EnableEditorScripts(const std::string& folder) {
+    LuaFileUtils::Instance().SetEditorFolder(folder);
+}
+void DisableEditorScripts() {
+    LuaFileUtils::Instance().SetEditorFolder("");
+}
+bool EditorScriptsEnabled() {
+    return !LuaFileUtils::Instance().editorFolder().empty();
+}
 
 }  // namespace Lua

@@ -40,7 +40,9 @@ void Send(const std::string& operation, const Engine::MessageArg& arg,
     Engine::SendMessage(LuaComponent::hotFixUIObject(), operation, arg, options);
 }
 
-void Progress(double fraction) { Send("SetProgressPrecent", fraction); }
+void Progress(double fraction) {
+    Send("SetProgressPrecent", fraction);
+}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> parts(1);
@@ -60,7 +62,9 @@ LuaComponent::LuaComponent(IMain& mainclass) {
     hotFixUI = Engine::FindByPath("HotFixCanvas/HotFixUI");
 }
 
-std::string LuaComponent::_luaPath() { return Engine::Application::dataPath() + "/LuaScripts"; }
+std::string LuaComponent::_luaPath() {
+    return Engine::Application::dataPath() + "/LuaScripts";
+}
 
 std::string LuaComponent::BundleFileName(const std::string& key) {
     std::string name = key;

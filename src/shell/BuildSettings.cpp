@@ -98,7 +98,8 @@ std::optional<double> PositiveSeconds(const std::string& s) {
 std::string FromTable(const std::map<std::string, std::string>& table, const std::string& field,
                       const char* tableName) {
     auto it = table.find(field);
-    if (it == table.end()) throw SettingsError(std::string("unknown ") + tableName + " field \"" + field + "\"");
+    if (it == table.end())
+        throw SettingsError(std::string("unknown ") + tableName + " field \"" + field + "\"");
     return it->second;
 }
 
@@ -111,43 +112,57 @@ void BuildSettings::LoadFile(const std::string& path) {
         {"build.resVersion", [](const std::string& v) { config_resVersison = v; }},
         {"build.appId", [](const std::string& v) { appid = v; }},
         {"build.bundleId", [](const std::string& v) { _bundleId = v; }},
-        {"build.platformChannel", [](const std::string& v) { _platform_channel = FromTable(PlatformTable(), v, "Config_Platform"); }},
-        {"build.channel", [](const std::string& v) { _channel = FromTable(ChannelTable(), v, "Config_Channel"); }},
-        {"build.subChannel", [](const std::string& v) { _subChannel = FromTable(SubChannelTable(), v, "Config_subChannel"); }},
-        {"content.baseUrl", [](const std::string& v) {
+        {"build.platformChannel",
+         [](const std::string& v) { _platform_channel = FromTable(PlatformTable(), v, "Config_Platform"); }},
+        {"build.channel",
+         [](const std::string& v) { _channel = FromTable(ChannelTable(), v, "Config_Channel"); }},
+        {"build.subChannel",
+         [](const std::string& v) { _subChannel = FromTable(SubChannelTable(), v, "Config_subChannel"); }},
+        {"content.baseUrl",
+         [](const std::string& v) {
              if (!IsContentBaseUrl(v))
                  throw SettingsError("content.baseUrl must be an http:// or https:// URL");
              SetContentBaseUrl(v);
          }},
-        {"content.discoveryTimeoutSeconds", [](const std::string& v) {
+        {"content.discoveryTimeoutSeconds",
+         [](const std::string& v) {
              auto seconds = PositiveSeconds(v);
              if (!seconds)
-                 throw SettingsError("content.discoveryTimeoutSeconds must be a finite number of seconds above 0");
+                 throw SettingsError(
+                     "content.discoveryTimeoutSeconds must be a finite number of seconds above 0");
              discoveryTimeoutSeconds = *seconds;
          }},
-        {"log.maxFileBytes", [](const std::string& v) {
+        {"log.maxFileBytes",
+         [](const std::string& v) {
              // At most 18 digits, so the value fits the counter it is compared with.
              if (!AllDigits(v) || v.size() > 18 || std::stoull(v) == 0)
                  throw SettingsError("log.maxFileBytes must be a whole number of bytes above 0");
              logMaxFileBytes = std::stoull(v);
          }},
-        {"analytics.host", [](const std::string& v) {
+        {"analytics.host",
+         [](const std::string& v) {
              if (!v.empty() && !IsContentBaseUrl(v))
                  throw SettingsError("analytics.host must be an http:// or https:// URL, or empty");
              analyticsHost = v;
          }},
-        {"credentials.quickProductCode", [](const std::string& v) {
-             if (!AllDigits(v) || v.size() != 32) throw SettingsError("credentials.quickProductCode must be 32 decimal digits");
+        {"credentials.quickProductCode",
+         [](const std::string& v) {
+             if (!AllDigits(v) || v.size() != 32)
+                 throw SettingsError("credentials.quickProductCode must be 32 decimal digits");
              quickProductCode = v;
          }},
-        {"credentials.quickProductKey", [](const std::string& v) {
-             if (!AllDigits(v) || v.size() != 8) throw SettingsError("credentials.quickProductKey must be 8 decimal digits");
+        {"credentials.quickProductKey",
+         [](const std::string& v) {
+             if (!AllDigits(v) || v.size() != 8)
+                 throw SettingsError("credentials.quickProductKey must be 8 decimal digits");
              quickProductKey = v;
          }},
         {"credentials.tapDBAppId", [](const std::string& v) { tapDB_appId = v; }},
         {"credentials.whiteListAddress", [](const std::string& v) { whiteListAddress = v; }},
-        {"credentials.scriptXorKey", [](const std::string& v) {
-             if (!AllDigits(v) || std::stoi(v) > 255) throw SettingsError("credentials.scriptXorKey must be a number from 0 to 255");
+        {"credentials.scriptXorKey",
+         [](const std::string& v) {
+             if (!AllDigits(v) || std::stoi(v) > 255)
+                 throw SettingsError("credentials.scriptXorKey must be a number from 0 to 255");
              scriptXorKey = static_cast<unsigned char>(std::stoi(v));
          }},
     };

@@ -2,11 +2,13 @@
 #include "shell/Config.h"
 
 const std::map<std::string, std::string>& ChannelTable() {
-    static const std::map<std::string, std::string> t = {
-        {"selfChannel", Config_Channel::selfChannel}, {"tolmar", Config_Channel::tolmar},
-        {"ensaro", Config_Channel::ensaro},           {"ensaro_1", Config_Channel::ensaro_1},
-        {"ensaro_2", Config_Channel::ensaro_2},       {"ensaro_3", Config_Channel::ensaro_3},
-        {"pulvik", Config_Channel::pulvik}};
+    static const std::map<std::string, std::string> t = {{"selfChannel", Config_Channel::selfChannel},
+                                                         {"tolmar", Config_Channel::tolmar},
+                                                         {"ensaro", Config_Channel::ensaro},
+                                                         {"ensaro_1", Config_Channel::ensaro_1},
+                                                         {"ensaro_2", Config_Channel::ensaro_2},
+                                                         {"ensaro_3", Config_Channel::ensaro_3},
+                                                         {"pulvik", Config_Channel::pulvik}};
     return t;
 }
 

@@ -37,11 +37,27 @@ Derived& Get() {
 }
 }  // namespace
 
-const std::string& GlobalDefine::ABSuffix() { return Get().abSuffix; }
-const std::string& GlobalDefine::ossPath() { return Get().ossPath; }
-const std::string& GlobalDefine::_hotfixServerPath() { return Get().hotfixServerPath; }
-const std::string& GlobalDefine::serverPath() { return Get().serverPath; }
-const std::string& GlobalDefine::ChannelStr() { return Get().channelStr; }
-bool GlobalDefine::isDownAll() { return Get().isDownAll; }
-void GlobalDefine::SetIsDownAll(bool value) { Get().isDownAll = value; }
-void GlobalDefine::Reset() { Values().reset(); }
+const std::string& GlobalDefine::ABSuffix() {
+    return Get().abSuffix;
+}
+const std::string& GlobalDefine::ossPath() {
+    return Get().ossPath;
+}
+const std::string& GlobalDefine::_hotfixServerPath() {
+    return Get().hotfixServerPath;
+}
+const std::string& GlobalDefine::serverPath() {
+    return Get().serverPath;
+}
+const std::string& GlobalDefine::ChannelStr() {
+    return Get().channelStr;
+}
+bool GlobalDefine::isDownAll() {
+    return Get().isDownAll;
+}
+void GlobalDefine::SetIsDownAll(bool value) {
+    Get().isDownAll = value;
+}
+void GlobalDefine::Reset() {
+    Values().reset();
+}

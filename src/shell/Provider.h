@@ -14,8 +14,8 @@ class IResourcesManager;
 
 class Provider {
 public:
-    static void Provide(Engine::GameObject* scriptRoot, Engine::GameObject* SDKControl, Engine::GameObject* iResMgr,
-                        IMain* main_cs, IResourcesManager* iResMgr_cs);
+    static void Provide(Engine::GameObject* scriptRoot, Engine::GameObject* SDKControl,
+                        Engine::GameObject* iResMgr, IMain* main_cs, IResourcesManager* iResMgr_cs);
     // Empties the registry (a new scene in tests).
     static void Clear();
 

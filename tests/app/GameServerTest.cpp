@@ -1,9 +1,9 @@
 // The demo game server over loopback: logins, echo, chat to everyone, timed pushes, the HTTP endpoint, logs.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <mutex>
-#include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
 #include "app/gameserver/GameServer.h"

@@ -50,7 +50,8 @@ TEST(FrameOrder, FixedStepsThenUpdatesThenTasksThenAfterFrameUpdates) {
     world.Step(0.01);  // no fixed step falls in this frame
     log.clear();
     world.Step(0.03);  // 0.04 accumulated: two fixed steps
-    EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "a.FixedUpdate", "a.Update", "a.Task", "a.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "a.FixedUpdate", "a.Update", "a.Task",
+                                             "a.LateUpdate"}));
 }
 
 TEST(FrameOrder, DeactivationDisablesAndReactivationEnablesWithoutASecondAwake) {
@@ -86,8 +87,8 @@ TEST(FrameOrder, DestroyWaitsForTheEndOfTheFrameAndRefsThenReadNull) {
     child.AddComponent<Recorder>(&log, "c");
     Ref<GameObject> parentRef(parent), childRef(child);
     Object::Destroy(&parent);
-    EXPECT_TRUE(parentRef);                      // still there until the frame ends
-    EXPECT_EQ(GameObject::Find("P"), &parent);   // and still findable by name
+    EXPECT_TRUE(parentRef);                     // still there until the frame ends
+    EXPECT_EQ(GameObject::Find("P"), &parent);  // and still findable by name
     log.clear();
     world.Step(0.02);
     EXPECT_FALSE(parentRef);
@@ -137,7 +138,7 @@ TEST(SceneGraph, FindByNamePathAndTag) {
     EXPECT_EQ(GameObject::Find("LineCamera"), &line);
     EXPECT_EQ(GameObject::Find("City/Nope"), nullptr);
     EXPECT_EQ(GameObject::FindWithTag("UICamera"), &line);
-    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);                    // inactive objects are not found
+    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);                   // inactive objects are not found
     EXPECT_EQ(city.transform().Find("Hidden"), &hidden.transform());  // but children are, by path
     EXPECT_EQ(line.GetSiblingIndex(), 0);
     EXPECT_EQ(hidden.GetSiblingIndex(), 1);

@@ -19,7 +19,8 @@ using TestSupport::SourcePath;
 namespace {
 
 struct ContentServer : TestSupport::LoopbackHttpServer {
-    explicit ContentServer(std::string body) : LoopbackHttpServer("/ServerPath/ensaro_3.txt", 200, std::move(body)) {}
+    explicit ContentServer(std::string body)
+        : LoopbackHttpServer("/ServerPath/ensaro_3.txt", 200, std::move(body)) {}
 };
 
 class RunTest : public ::testing::Test {
@@ -31,8 +32,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(data); }
     TestSupport::ProcessResult Run(const std::string& url, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"run", "--content-url", url, "--data", data.string(), "--frames", "30",
-                                         "--fps", "0", "--streaming", (data / "streaming").string()};
+        std::vector<std::string> args = {"run",
+                                         "--content-url",
+                                         url,
+                                         "--data",
+                                         data.string(),
+                                         "--frames",
+                                         "30",
+                                         "--fps",
+                                         "0",
+                                         "--streaming",
+                                         (data / "streaming").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunVantra(args);
     }
@@ -58,14 +68,16 @@ TEST_F(RunTest, DiscoveryFindsTheGameServerAndTheLogFileStartsWithTheStartLine) 
     ContentServer server("2;127.0.0.1;0");
     auto r = Run(server.url());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("InitServer()  获取CDN 请求服务器 ......" + server.url() + "ServerPath/ensaro_3.txt"),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find("InitServer()  获取CDN 请求服务器 ......" + server.url() + "ServerPath/ensaro_3.txt"),
+        std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("初始化服务器完成.......127.0.0.1"), std::string::npos) << r.output;
     auto logs = LogFiles();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].filename().string().rfind("debug_log[", 0), 0u);
-    EXPECT_EQ(FirstLine(logs[0]), "===================================start game=============================");
+    EXPECT_EQ(FirstLine(logs[0]),
+              "===================================start game=============================");
     std::string content = Engine::ReadWholeFile(logs[0].string()).value_or("");
     EXPECT_NE(content.find("初始化服务器完成.......127.0.0.1"), std::string::npos);
 }

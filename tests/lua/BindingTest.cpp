@@ -2,12 +2,12 @@
 // enumerations, list views, engine objects and their liveness.
 #include <gtest/gtest.h>
 
+#include "LuaTestSupport.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/ListView.h"
-#include "LuaTestSupport.h"
 #include "shell/BuildSettings.h"
 
 using LuaTest::ErrorOf;
@@ -31,17 +31,43 @@ void RegisterGadget(lua_State* L) {
         .Type<Gadget>()
         .New(GadgetNew)
         .Property(
-            "count", [](lua_State* L) { Lua::Push(L, Lua::Args(L).Self<Gadget>().count); return 1; },
-            [](lua_State* L) { Lua::Args a(L); a.Self<Gadget>().count = a.Int(2); return 0; })
-        .Property("label", [](lua_State* L) { Lua::Push(L, Lua::Args(L).Self<Gadget>().label); return 1; })
+            "count",
+            [](lua_State* L) {
+                Lua::Push(L, Lua::Args(L).Self<Gadget>().count);
+                return 1;
+            },
+            [](lua_State* L) {
+                Lua::Args a(L);
+                a.Self<Gadget>().count = a.Int(2);
+                return 0;
+            })
+        .Property("label",
+                  [](lua_State* L) {
+                      Lua::Push(L, Lua::Args(L).Self<Gadget>().label);
+                      return 1;
+                  })
         .Method("Fail", [](lua_State*) -> int { throw std::runtime_error("Message cannot be null."); })
         .Method("Describe",
                 [](lua_State* L) {
-                    return Lua::Overloaded(
-                        L, {{"o", [](lua_State* L) { Lua::Push(L, "none"); return 1; }},
-                            {"os", [](lua_State* L) { Lua::Push(L, "text:" + Lua::Args(L).String(2)); return 1; }},
-                            {"on", [](lua_State* L) { Lua::Push(L, "number"); return 1; }},
-                            {"osb", [](lua_State* L) { Lua::Push(L, "text and flag"); return 1; }}});
+                    return Lua::Overloaded(L, {{"o",
+                                                [](lua_State* L) {
+                                                    Lua::Push(L, "none");
+                                                    return 1;
+                                                }},
+                                               {"os",
+                                                [](lua_State* L) {
+                                                    Lua::Push(L, "text:" + Lua::Args(L).String(2));
+                                                    return 1;
+                                                }},
+                                               {"on",
+                                                [](lua_State* L) {
+                                                    Lua::Push(L, "number");
+                                                    return 1;
+                                                }},
+                                               {"osb", [](lua_State* L) {
+                                                    Lua::Push(L, "text and flag");
+                                                    return 1;
+                                                }}});
                 })
         .Method("Add",
                 [](lua_State* L) {
@@ -104,8 +130,9 @@ TEST_F(Binding, ILogLeavesNoTraceAndHasAConstructor) {
 
 TEST_F(Binding, PropertiesReadAndWriteAsFieldsAndReadOnlyOnesRefuseWrites) {
     EXPECT_EQ(Eval(*state, "local g = Test.Gadget.New() g.count = 7 return g.count"), "7");
-    EXPECT_NE(ErrorOf(*state, "Test.Gadget.New().label = 'x'").find("property Test.Gadget.label is read-only"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf(*state, "Test.Gadget.New().label = 'x'").find("property Test.Gadget.label is read-only"),
+        std::string::npos);
     EXPECT_EQ(Eval(*state, "return Test.Gadget.New().unknown"), "nil");
 }
 
@@ -123,11 +150,14 @@ TEST_F(Binding, ACppExceptionBecomesALuaErrorWithItsMessage) {
 
 TEST_F(Binding, MisusedArgumentsRaiseNamingTheFunction) {
     std::string e = ErrorOf(*state, "Test.Gadget.New():Add('x')");
-    EXPECT_NE(e.find("bad argument #2 to 'Test.Gadget:Add' (number expected, got string)"), std::string::npos) << e;
+    EXPECT_NE(e.find("bad argument #2 to 'Test.Gadget:Add' (number expected, got string)"), std::string::npos)
+        << e;
     EXPECT_NE(ErrorOf(*state, "Test.Gadget.New().count = true").find("number expected"), std::string::npos);
     // A method called with a wrong self.
     e = ErrorOf(*state, "local g = Test.Gadget.New() g.Add(5, 1)");
-    EXPECT_NE(e.find("bad argument #1 to 'Test.Gadget:Add' (wrong kind of object: number)"), std::string::npos) << e;
+    EXPECT_NE(e.find("bad argument #1 to 'Test.Gadget:Add' (wrong kind of object: number)"),
+              std::string::npos)
+        << e;
 }
 
 TEST_F(Binding, OverloadsAreChosenByNumberAndKindsAndDefaultsMayBeLeftOut) {
@@ -135,15 +165,13 @@ TEST_F(Binding, OverloadsAreChosenByNumberAndKindsAndDefaultsMayBeLeftOut) {
         const char* call;
         const char* expected;
     } cases[] = {
-        {"g:Describe()", "none"},
-        {"g:Describe('x')", "text:x"},
-        {"g:Describe(5)", "number"},
-        {"g:Describe('x', true)", "text and flag"},
-        {"g:Add(1)", "11"},
-        {"g:Add(1, 2)", "3"},
+        {"g:Describe()", "none"},    {"g:Describe('x')", "text:x"},
+        {"g:Describe(5)", "number"}, {"g:Describe('x', true)", "text and flag"},
+        {"g:Add(1)", "11"},          {"g:Add(1, 2)", "3"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(Eval(*state, std::string("local g = Test.Gadget.New() return ") + c.call), c.expected) << c.call;
+        EXPECT_EQ(Eval(*state, std::string("local g = Test.Gadget.New() return ") + c.call), c.expected)
+            << c.call;
     EXPECT_NE(ErrorOf(*state, "Test.Gadget.New():Describe({})").find("no overload takes"), std::string::npos);
 }
 
@@ -214,8 +242,9 @@ TEST_F(Binding, TwoDestroyedObjectsAreEqualAndDifferentLiveOnesAreNot) {
 TEST_F(Binding, TransformVectorsAndHierarchyReadAndWrite) {
     auto& parent = Engine::GameObject::Create("Parent");
     auto& child = Engine::GameObject::Create("Child", &parent);
-    Eval(*state, "local t = Engine.GameObject.Find('Child').transform "
-                 "t.localPosition = Engine.Vector3.New(1, 2, 3) t.localScale = {x = 2, y = 2, z = 2}");
+    Eval(*state,
+         "local t = Engine.GameObject.Find('Child').transform "
+         "t.localPosition = Engine.Vector3.New(1, 2, 3) t.localScale = {x = 2, y = 2, z = 2}");
     EXPECT_EQ(child.transform().localPosition, (Engine::Vector3{1, 2, 3}));
     EXPECT_EQ(child.transform().localScale, (Engine::Vector3{2, 2, 2}));
     EXPECT_EQ(Eval(*state, "return Engine.GameObject.Find('Child').transform.localPosition.y"), "2");

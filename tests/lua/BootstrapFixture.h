@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "LuaTestSupport.h"
 #include "engine/Application.h"
 #include "engine/AssetBundleWriter.h"
 #include "engine/GameObject.h"
@@ -14,7 +15,6 @@
 #include "lua/LuaComponent.h"
 #include "lua/api/Api.h"
 #include "lua/binding/FileLoader.h"
-#include "LuaTestSupport.h"
 #include "shell/BuildSettings.h"
 #include "shell/IMain.h"
 #include "shell/Provider.h"
@@ -37,13 +37,12 @@ struct FakeMain : Engine::Component, IMain {
 // The hot-update screen's receiver: records the progress operations it is sent.
 struct ScreenRecorder : Engine::Component {
     ScreenRecorder() {
-        RegisterMessage("SetProgressPrecent", [this](const Engine::MessageArg& a) {
-            progress.push_back(Engine::MessageFloat(a));
-        });
-        RegisterMessage("SetProgressMax", [this](const Engine::MessageArg& a) { max = Engine::MessageFloat(a); });
-        RegisterMessage("UpdateLabelProgress", [this](const Engine::MessageArg& a) {
-            label = Engine::MessageString(a);
-        });
+        RegisterMessage("SetProgressPrecent",
+                        [this](const Engine::MessageArg& a) { progress.push_back(Engine::MessageFloat(a)); });
+        RegisterMessage("SetProgressMax",
+                        [this](const Engine::MessageArg& a) { max = Engine::MessageFloat(a); });
+        RegisterMessage("UpdateLabelProgress",
+                        [this](const Engine::MessageArg& a) { label = Engine::MessageString(a); });
     }
     std::string TypeName() const override { return "ScreenRecorder"; }
     std::vector<float> progress;
@@ -55,7 +54,8 @@ class Bootstrap : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Application::Configure((root.path / "P").string(), (root.path / "S").string(),
-                                       (root.path / "data").string(), Engine::RuntimePlatform::Android, false);
+                                       (root.path / "data").string(), Engine::RuntimePlatform::Android,
+                                       false);
         root.Write("settings.ini", "[credentials]\nscriptXorKey = 90\n");
         BuildSettings::LoadFile((root.path / "settings.ini").string());
         ASSERT_EQ(BuildSettings::ScriptXorKey(), kXorKey);

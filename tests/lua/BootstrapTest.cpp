@@ -50,11 +50,14 @@ TEST_F(Bootstrap, ABundleInBothFoldersIsReadFromP) {
     ASSERT_GT(RunUntilStarted(), 0);
     EXPECT_EQ(Global("where"), "P");
     // Scripts open script bundles the same way.
-    EXPECT_EQ(LuaTest::Eval(*LuaComponent::luaState(),
-                            "return IResourcesManager.LoadLuaCode('init.lua.bytes.ab'):LoadAsset('Init.lua.bytes').text"),
-              "where = 'P' function Start() print('started') end");
-    EXPECT_EQ(LuaTest::Eval(*LuaComponent::luaState(), "return IResourcesManager.LoadLuaCode('none.lua.bytes.ab')"),
-              "nil");
+    EXPECT_EQ(
+        LuaTest::Eval(
+            *LuaComponent::luaState(),
+            "return IResourcesManager.LoadLuaCode('init.lua.bytes.ab'):LoadAsset('Init.lua.bytes').text"),
+        "where = 'P' function Start() print('started') end");
+    EXPECT_EQ(
+        LuaTest::Eval(*LuaComponent::luaState(), "return IResourcesManager.LoadLuaCode('none.lua.bytes.ab')"),
+        "nil");
 }
 
 TEST_F(Bootstrap, AMissingManifestStartsNothing) {

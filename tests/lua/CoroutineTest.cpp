@@ -1,10 +1,11 @@
-// The wait globals: coroutines that wait on seconds, fixed steps, frame ends and frames, hosted by a component.
+// The wait globals: coroutines that wait on seconds, fixed steps, frame ends and frames, hosted by a
+// component.
 #include <gtest/gtest.h>
 
+#include "LuaTestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/binding/Coroutines.h"
-#include "LuaTestSupport.h"
 
 using LuaTest::ErrorOf;
 using LuaTest::Eval;
@@ -21,7 +22,8 @@ protected:
         host = &Engine::GameObject::Create("Main").AddComponent<Host>();
         state = LuaTest::BoundState();
         Lua::RegisterCoroutines(state->L(), *host);
-        state->DoString("trace = {} function mark(s) trace[#trace + 1] = s .. '@' .. Engine.Time.frameCount end");
+        state->DoString(
+            "trace = {} function mark(s) trace[#trace + 1] = s .. '@' .. Engine.Time.frameCount end");
     }
     void TearDown() override { state->Dispose(); }
     std::string Trace() { return Eval(*state, "return table.concat(trace, ' ')"); }
@@ -33,9 +35,10 @@ protected:
 
 TEST_F(Coroutines, EachWaitResumesInItsPhase) {
     world.Step(0.01);  // frame 1
-    Eval(*state, "StartCoroutine(function(a, b) mark(a .. b) WaitForNextFrame() mark('next') "
-                 "WaitForSeconds(0.05) mark('seconds') WaitForFixedUpdate() mark('fixed') "
-                 "WaitForEndOfFrame() mark('end') coroutine.yield() mark('yield') end, 'x', 'y')");
+    Eval(*state,
+         "StartCoroutine(function(a, b) mark(a .. b) WaitForNextFrame() mark('next') "
+         "WaitForSeconds(0.05) mark('seconds') WaitForFixedUpdate() mark('fixed') "
+         "WaitForEndOfFrame() mark('end') coroutine.yield() mark('yield') end, 'x', 'y')");
     for (int i = 0; i < 8; ++i) world.Step(0.01);
     // Frame 2 resumes the next-frame wait; 0.05 s of game time after frame 2 (t=0.02) is frame 7; the
     // next fixed step falls in frame 8 (t=0.08, the fourth 0.02 step); its end of frame is the same frame.
@@ -57,7 +60,8 @@ TEST_F(Coroutines, AnErrorIsLoggedWithItsTracebackAndEndsTheCoroutine) {
     EXPECT_EQ(Trace(), "");
     bool found = false;
     for (auto& l : log.lines)
-        if (l.message.find("boom") != std::string::npos && l.stackTrace.find("stack traceback") != std::string::npos)
+        if (l.message.find("boom") != std::string::npos &&
+            l.stackTrace.find("stack traceback") != std::string::npos)
             found = true;
     EXPECT_TRUE(found);
 }

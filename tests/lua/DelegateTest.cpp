@@ -3,10 +3,10 @@
 
 #include <functional>
 
+#include "LuaTestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/binding/Delegate.h"
-#include "LuaTestSupport.h"
 
 using LuaTest::Eval;
 
@@ -49,8 +49,9 @@ TEST_F(Delegates, ACallbackReceivesItsArguments) {
 }
 
 TEST_F(Delegates, AFailingCallbackIsLoggedWithItsTracebackAndTheNextOneStillRuns) {
-    Eval(*state, "after = 0 Test.Clicker.RegOnClick(function() error('click failed') end) "
-                 "Test.Clicker.RegOnClick(function() after = after + 1 end)");
+    Eval(*state,
+         "after = 0 Test.Clicker.RegOnClick(function() error('click failed') end) "
+         "Test.Clicker.RegOnClick(function() after = after + 1 end)");
     FireAll(1, "");
     EXPECT_EQ(Eval(*state, "return after"), "1");
     ASSERT_FALSE(log.lines.empty());

@@ -29,9 +29,10 @@ class LogCapture {
 public:
     LogCapture() {
         Engine::MainThread::Claim();
-        Engine::Debug::SetLogCallback([this](const std::string& m, const std::string& t, Engine::LogType type) {
-            lines.push_back({m, t, type});
-        });
+        Engine::Debug::SetLogCallback(
+            [this](const std::string& m, const std::string& t, Engine::LogType type) {
+                lines.push_back({m, t, type});
+            });
     }
     ~LogCapture() { Engine::Debug::ClearLogCallback(); }
     int Count(const std::string& message) const {

@@ -19,8 +19,8 @@ std::string GameDescriptorSet() {
     static std::string bytes = [] {
         LuaTest::TempDir dir;
         std::string out = (dir.path / "game.pb").string();
-        std::string cmd = "protoc --descriptor_set_out=" + out + " --include_imports -I " VANTRA_SOURCE_DIR
-                          "/tests/lua/data game.proto";
+        std::string cmd = "protoc --descriptor_set_out=" + out +
+                          " --include_imports -I " VANTRA_SOURCE_DIR "/tests/lua/data game.proto";
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("protoc failed: " + cmd);
         auto bytes = Engine::ReadWholeFile(out);
         if (!bytes) throw std::runtime_error("protoc wrote no descriptor set: " + cmd);
@@ -77,23 +77,26 @@ TEST_F(Pb, UnsetFieldsDecodeAsDefaultsOrNilByPresence) {
         const char* expr;
         const char* expected;
     } cases[] = {
-        {"d.uid", "0"},            // plain scalar: its default
+        {"d.uid", "0"},  // plain scalar: its default
         {"d.name", ""},
         {"d.kind", "KIND_NONE"},
-        {"#d.items", "0"},         // repeated: an empty table
+        {"#d.items", "0"},          // repeated: an empty table
         {"next(d.scores)", "nil"},  // map: an empty table
-        {"d.best", "nil"},         // message: nil until set
-        {"d.maybe", "nil"},        // optional scalar: nil until set
+        {"d.best", "nil"},          // message: nil until set
+        {"d.maybe", "nil"},         // optional scalar: nil until set
     };
     for (auto& c : cases)
-        EXPECT_EQ(Eval(*state, std::string("local d = pb.decode('game.Player', '') return ") + c.expr), c.expected)
+        EXPECT_EQ(Eval(*state, std::string("local d = pb.decode('game.Player', '') return ") + c.expr),
+                  c.expected)
             << c.expr;
 }
 
 TEST_F(Pb, EnumsAreAcceptedByNameOrNumberAndDecodeAsNames) {
-    EXPECT_EQ(Eval(*state, "return pb.decode('game.Player', pb.encode('game.Player', {kind = 2})).kind"), "KIND_BOSS");
+    EXPECT_EQ(Eval(*state, "return pb.decode('game.Player', pb.encode('game.Player', {kind = 2})).kind"),
+              "KIND_BOSS");
     // An open (proto3) enumeration keeps a number it does not list.
-    EXPECT_EQ(Eval(*state, "return pb.decode('game.Player', pb.encode('game.Player', {kind = 7})).kind"), "7");
+    EXPECT_EQ(Eval(*state, "return pb.decode('game.Player', pb.encode('game.Player', {kind = 7})).kind"),
+              "7");
     EXPECT_NE(ErrorOf(*state, "pb.encode('game.Player', {kind = 'KIND_GHOST'})").find("no value KIND_GHOST"),
               std::string::npos);
 }
@@ -112,19 +115,22 @@ TEST_F(Pb, SixtyFourBitValuesBeyondADoubleComeBackAsDecimalStrings) {
         {"'-5'", "delta", "-5"},
     };
     for (auto& c : cases) {
-        std::string code = std::string("local ffi = require 'ffi' local d = pb.decode('game.Player', "
-                                       "pb.encode('game.Player', {") +
+        std::string code = std::string(
+                               "local ffi = require 'ffi' local d = pb.decode('game.Player', "
+                               "pb.encode('game.Player', {") +
                            c.field + " = " + c.value + "})) return d." + c.field;
         EXPECT_EQ(Eval(*state, code), c.decoded) << c.value;
     }
     // Up to 2^53 the value stays a number.
-    EXPECT_EQ(Eval(*state, "local d = pb.decode('game.Player', pb.encode('game.Player', {uid = 2^53, big = 2^53})) "
-                           "return type(d.uid) == 'number' and d.uid == 2^53 and d.big == 2^53"),
+    EXPECT_EQ(Eval(*state,
+                   "local d = pb.decode('game.Player', pb.encode('game.Player', {uid = 2^53, big = 2^53})) "
+                   "return type(d.uid) == 'number' and d.uid == 2^53 and d.big == 2^53"),
               "true");
 }
 
 TEST_F(Pb, BadBytesGiveNilAndAMessage) {
-    EXPECT_EQ(Eval(*state, "local t, e = pb.decode('game.Player', '\\255\\255\\255') return tostring(t) .. '|' .. e"),
+    EXPECT_EQ(Eval(*state,
+                   "local t, e = pb.decode('game.Player', '\\255\\255\\255') return tostring(t) .. '|' .. e"),
               "nil|pb.decode: the bytes are not a valid game.Player");
     // A length-delimited field whose length runs past the end.
     EXPECT_EQ(Eval(*state, "return pb.decode('game.Player', '\\34\\100\\1')"), "nil");
@@ -147,10 +153,12 @@ TEST_F(Pb, MisuseRaisesLuaErrors) {
 }
 
 TEST_F(Pb, ASelfContainingTableStopsAtTheNestingLimit) {
-    EXPECT_NE(ErrorOf(*state, "local n = {value = 1} n.next = n pb.encode('game.Node', n)").find("nesting too deep"),
+    EXPECT_NE(ErrorOf(*state, "local n = {value = 1} n.next = n pb.encode('game.Node', n)")
+                  .find("nesting too deep"),
               std::string::npos);
-    EXPECT_EQ(Eval(*state, "return pb.decode('game.Node', pb.encode('game.Node', {next = {next = {value = 3}}}))"
-                           ".next.next.value"),
+    EXPECT_EQ(Eval(*state,
+                   "return pb.decode('game.Node', pb.encode('game.Node', {next = {next = {value = 3}}}))"
+                   ".next.next.value"),
               "3");
 }
 

@@ -10,8 +10,9 @@ using BootstrapTest::Bootstrap;
 
 TEST_F(Bootstrap, ARestartWithoutHotUpdateCallsStartAgainInANewStateWithoutTheWaitGlobals) {
     WriteManifest("S", "Init\n");
-    WriteBundle("S", "Init",
-                "print('init ran') function Start() print('started') print('waits: ' .. type(StartCoroutine)) end");
+    WriteBundle(
+        "S", "Init",
+        "print('init ran') function Start() print('started') print('waits: ' .. type(StartCoroutine)) end");
     ASSERT_GT(RunUntilStarted(), 0);
     LuaComponent::luaState()->DoString("marker = 'first state'");
     main->StartCoroutine(component->ReLuaVM(nullptr, false));

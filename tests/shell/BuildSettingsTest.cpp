@@ -23,8 +23,8 @@ protected:
     void TearDown() override { SetUp(); }
     std::string WriteIni(const std::string& text) {
         auto path = std::filesystem::temp_directory_path() /
-                    ("vantra-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+                    ("vantra-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
         std::ofstream(path) << text;
         return path.string();
     }
@@ -91,8 +91,9 @@ TEST_F(BuildSettingsTest, IsWhiteListIsAnOrdinalSubstringTestOfTheOwnAddress) {
 }
 
 TEST_F(BuildSettingsTest, SettingsFilePicksTableRowsByFieldName) {
-    BuildSettings::LoadFile(WriteIni("[build]\nchannel = pulvik\nsubChannel = ios1\nplatformChannel = quickPlatform\n"
-                                     "[content]\nbaseUrl = http://127.0.0.1:9/x\n"));
+    BuildSettings::LoadFile(
+        WriteIni("[build]\nchannel = pulvik\nsubChannel = ios1\nplatformChannel = quickPlatform\n"
+                 "[content]\nbaseUrl = http://127.0.0.1:9/x\n"));
     EXPECT_EQ(Provider::Channel(), "pulvik");
     EXPECT_EQ(Provider::SubChannel(), "derwick");
     EXPECT_EQ(Provider::Platform_channel(), "quick");
@@ -130,8 +131,10 @@ TEST_F(BuildSettingsTest, AFolderIsAnUnreadableSettingsFileNotAnEmptyOne) {
 
 TEST_F(BuildSettingsTest, PlatformNamesTheBundleFolder) {
     const std::pair<Engine::RuntimePlatform, std::string> cases[] = {
-        {Engine::RuntimePlatform::Android, "Android"}, {Engine::RuntimePlatform::IPhonePlayer, "iOS"},
-        {Engine::RuntimePlatform::WindowsPlayer, "Windows"}, {Engine::RuntimePlatform::LinuxPlayer, "Linux"}};
+        {Engine::RuntimePlatform::Android, "Android"},
+        {Engine::RuntimePlatform::IPhonePlayer, "iOS"},
+        {Engine::RuntimePlatform::WindowsPlayer, "Windows"},
+        {Engine::RuntimePlatform::LinuxPlayer, "Linux"}};
     for (const auto& [platform, name] : cases) {
         Engine::Application::Configure("p", "s", "d", platform, false);
         EXPECT_EQ(Provider::Platform(), name);

@@ -13,7 +13,9 @@ inline int AbsIndex(lua_State* L, int idx) {
 }
 
 // Object length without metamethods (5.1's lua_objlen is 5.2's lua_rawlen).
-inline size_t RawLen(lua_State* L, int idx) { return lua_objlen(L, idx); }
+inline size_t RawLen(lua_State* L, int idx) {
+    return lua_objlen(L, idx);
+}
 
 // t[k] = v with t at `idx` and v on top, popping v, without metamethods.
 inline void RawSetField(lua_State* L, int idx, const char* key) {
@@ -31,6 +33,8 @@ inline void RawGetField(lua_State* L, int idx, const char* key) {
 }
 
 // The registry table the package system records loaded modules in.
-inline void PushLoadedTable(lua_State* L) { lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED"); }
+inline void PushLoadedTable(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+}
 
 }  // namespace Lua

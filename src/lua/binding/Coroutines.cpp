@@ -97,10 +97,18 @@ Engine::Task Drive(std::shared_ptr<StateLife> life, int ref, int nargs) {
         }
         lua_settop(co, 0);
         switch (kind) {
-            case kSeconds: co_await Engine::WaitForSeconds{seconds}; break;
-            case kFixed: co_await Engine::WaitForFixedUpdate{}; break;
-            case kEndOfFrame: co_await Engine::WaitForEndOfFrame{}; break;
-            default: co_await Engine::NextFrame{}; break;
+            case kSeconds:
+                co_await Engine::WaitForSeconds{seconds};
+                break;
+            case kFixed:
+                co_await Engine::WaitForFixedUpdate{};
+                break;
+            case kEndOfFrame:
+                co_await Engine::WaitForEndOfFrame{};
+                break;
+            default:
+                co_await Engine::NextFrame{};
+                break;
         }
     }
 }
@@ -160,9 +168,15 @@ int WaitSeconds(lua_State* L) {
     }
     return YieldWait(L, kSeconds, lua_tonumber(L, 1), "WaitForSeconds");
 }
-int WaitFixed(lua_State* L) { return YieldWait(L, kFixed, 0, "WaitForFixedUpdate"); }
-int WaitEndOfFrame(lua_State* L) { return YieldWait(L, kEndOfFrame, 0, "WaitForEndOfFrame"); }
-int WaitNextFrame(lua_State* L) { return YieldWait(L, kNextFrame, 0, "WaitForNextFrame"); }
+int WaitFixed(lua_State* L) {
+    return YieldWait(L, kFixed, 0, "WaitForFixedUpdate");
+}
+int WaitEndOfFrame(lua_State* L) {
+    return YieldWait(L, kEndOfFrame, 0, "WaitForEndOfFrame");
+}
+int WaitNextFrame(lua_State* L) {
+    return YieldWait(L, kNextFrame, 0, "WaitForNextFrame");
+}
 
 int HostGc(lua_State* L) {
     static_cast<Host*>(lua_touserdata(L, 1))->~Host();

@@ -14,7 +14,9 @@ struct View {
     bool isArray = false;
 };
 
-View& Self(lua_State* L) { return *static_cast<View*>(lua_touserdata(L, 1)); }
+View& Self(lua_State* L) {
+    return *static_cast<View*>(lua_touserdata(L, 1));
+}
 
 int ToTable(lua_State* L) {
     View* view = static_cast<View*>(luaL_testudata(L, 1, kViewMeta));
@@ -73,7 +75,8 @@ int Gc(lua_State* L) {
 
 int ToString(lua_State* L) {
     View& view = Self(L);
-    lua_pushfstring(L, "%s(Count=%d)", view.isArray ? "Array" : "List", static_cast<int>(view.source->Count()));
+    lua_pushfstring(L, "%s(Count=%d)", view.isArray ? "Array" : "List",
+                    static_cast<int>(view.source->Count()));
     return 1;
 }
 

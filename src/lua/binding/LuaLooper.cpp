@@ -86,7 +86,8 @@ int Report(lua_State* L) {
 
 void LuaLooper::OpenFrameEvents(lua_State* L) {
     LUA_STACK_CHECK(L, 0);
-    int status = luaL_loadbuffer(L, kFrameEvents, std::char_traits<char>::length(kFrameEvents), "=FrameEvents");
+    int status =
+        luaL_loadbuffer(L, kFrameEvents, std::char_traits<char>::length(kFrameEvents), "=FrameEvents");
     if (status == 0) {
         lua_pushcfunction(L, Report);
         status = lua_pcall(L, 1, 1, 0);
@@ -99,7 +100,9 @@ void LuaLooper::OpenFrameEvents(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kDispatchKey);
 }
 
-void LuaLooper::SetLuaState(lua_State* L) { _life = L ? Life(L) : nullptr; }
+void LuaLooper::SetLuaState(lua_State* L) {
+    _life = L ? Life(L) : nullptr;
+}
 
 void LuaLooper::Dispatch(const char* phase, double dt) {
     if (!_life || !_life->alive) return;
@@ -120,8 +123,14 @@ void LuaLooper::Dispatch(const char* phase, double dt) {
     lua_pop(L, 1);
 }
 
-void LuaLooper::FixedUpdate() { Dispatch("FixedUpdate", Engine::Time::fixedDeltaTime()); }
-void LuaLooper::Update() { Dispatch("Update", Engine::Time::deltaTime()); }
-void LuaLooper::LateUpdate() { Dispatch("LateUpdate", Engine::Time::deltaTime()); }
+void LuaLooper::FixedUpdate() {
+    Dispatch("FixedUpdate", Engine::Time::fixedDeltaTime());
+}
+void LuaLooper::Update() {
+    Dispatch("Update", Engine::Time::deltaTime());
+}
+void LuaLooper::LateUpdate() {
+    Dispatch("LateUpdate", Engine::Time::deltaTime());
+}
 
 }  // namespace Lua

@@ -18,7 +18,9 @@ LuaState::LuaState() {
     Data(_L);
 }
 
-LuaState::~LuaState() { Dispose(); }
+LuaState::~LuaState() {
+    Dispose();
+}
 
 void LuaState::Start() {
     LUA_STACK_CHECK(_L, 0);
@@ -37,7 +39,9 @@ void LuaState::Dispose() {
     _L = nullptr;
 }
 
-void LuaState::AddSearchPath(const std::string& folder) { LuaFileUtils::Instance().AddSearchPath(folder); }
+void LuaState::AddSearchPath(const std::string& folder) {
+    LuaFileUtils::Instance().AddSearchPath(folder);
+}
 
 namespace {
 void RunLoaded(lua_State* L, int status) {

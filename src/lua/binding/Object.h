@@ -10,9 +10,9 @@ namespace Lua {
 
 struct Box {
     const ClassInfo* cls = nullptr;
-    void* ptr = nullptr;                      // Engine::Object* for engine objects, else the registered type
-    std::shared_ptr<void> owner;              // plain objects Lua owns or shares
-    std::shared_ptr<Engine::Object*> alive;   // engine objects: the liveness cell
+    void* ptr = nullptr;                     // Engine::Object* for engine objects, else the registered type
+    std::shared_ptr<void> owner;             // plain objects Lua owns or shares
+    std::shared_ptr<Engine::Object*> alive;  // engine objects: the liveness cell
 
     bool IsEngine() const { return static_cast<bool>(alive); }
     bool Dead() const { return alive && !*alive; }

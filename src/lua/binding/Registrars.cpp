@@ -13,9 +13,13 @@ ScriptApi& List() {
 }
 }  // namespace
 
-void SetScriptApi(ScriptApi api) { List() = std::move(api); }
+void SetScriptApi(ScriptApi api) {
+    List() = std::move(api);
+}
 
-const ScriptApi& GetScriptApi() { return List(); }
+const ScriptApi& GetScriptApi() {
+    return List();
+}
 
 void BindAll(lua_State* L) {
     LUA_STACK_CHECK(L, 0);

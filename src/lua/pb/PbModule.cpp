@@ -29,7 +29,9 @@ struct PbState {
     gp::DynamicMessageFactory factory{&pool};
 };
 
-PbState& State(lua_State* L) { return *static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(3))); }
+PbState& State(lua_State* L) {
+    return *static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(3)));
+}
 
 class Collector : public gp::DescriptorPool::ErrorCollector {
 public:
@@ -51,7 +53,8 @@ const gp::Descriptor* FindType(PbState& state, std::string name) {
 // --- Lua values to field values ------------------------------------------------------------------------
 
 [[noreturn]] void Bad(const FieldDescriptor* f, const std::string& what, lua_State* L, int idx) {
-    throw std::runtime_error("pb: field " + f->full_name() + ": " + what + " expected, got " + KindName(L, idx));
+    throw std::runtime_error("pb: field " + f->full_name() + ": " + what + " expected, got " +
+                             KindName(L, idx));
 }
 
 // An integer from a number, a decimal string, or a LuaJIT 64-bit integer cdata (read through tostring,
@@ -121,8 +124,9 @@ const gp::EnumValueDescriptor* EnumValue(const FieldDescriptor* f, lua_State* L,
     const gp::EnumDescriptor* e = f->enum_type();
     if (lua_type(L, idx) == LUA_TSTRING) {
         const gp::EnumValueDescriptor* v = e->FindValueByName(lua_tostring(L, idx));
-        if (!v) throw std::runtime_error("pb: field " + f->full_name() + ": no value " + lua_tostring(L, idx) +
-                                         " in " + e->full_name());
+        if (!v)
+            throw std::runtime_error("pb: field " + f->full_name() + ": no value " + lua_tostring(L, idx) +
+                                     " in " + e->full_name());
         number = v->number();
         return v;
     }
@@ -185,8 +189,8 @@ void SetField(lua_State* L, int idx, gp::Message* msg, const FieldDescriptor* f,
             const gp::EnumValueDescriptor* v = EnumValue(f, L, idx, number);
             // proto2 enumerations are closed: a number they do not list cannot be stored.
             if (!v && f->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO2)
-                throw std::runtime_error("pb: field " + f->full_name() + ": no value " + std::to_string(number) +
-                                         " in " + f->enum_type()->full_name());
+                throw std::runtime_error("pb: field " + f->full_name() + ": no value " +
+                                         std::to_string(number) + " in " + f->enum_type()->full_name());
             rep ? r->AddEnumValue(msg, f, number) : r->SetEnumValue(msg, f, number);
             break;
         }
@@ -387,8 +391,8 @@ int Encode(lua_State* L) {
     std::unique_ptr<gp::Message> msg(state.factory.GetPrototype(FindType(state, type))->New());
     EncodeMessage(L, 2, msg.get(), 0);
     if (!msg->IsInitialized())
-        throw std::runtime_error("pb.encode: " + type + " lacks required fields: " +
-                                 msg->InitializationErrorString());
+        throw std::runtime_error("pb.encode: " + type +
+                                 " lacks required fields: " + msg->InitializationErrorString());
     std::string out;
     {
         gp::io::StringOutputStream stream(&out);

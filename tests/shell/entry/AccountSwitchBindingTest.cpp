@@ -16,11 +16,14 @@ TEST(AccountSwitchBinding, ScriptsReachBothFlowsAndSetTheRestartScreen) {
     auto& manager = Engine::GameObject::Create("Switch").AddComponent<AccountSwitchManager>();
     auto& screen = Engine::GameObject::Create("Screen").AddComponent<SwitchAccUIBehavior>();
     auto state = LuaTest::BoundState({Lua::Api::RegisterEntry});
-    EXPECT_EQ(Eval(*state, "local m = Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager') "
-                           "return type(m.SwitchAccount) .. ' ' .. type(m.SwitchHotFixStart) .. ' ' .. tostring(m.ui)"),
-              "function function nil");
-    Eval(*state, "Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager').ui = "
-                 "Engine.GameObject.Find('Screen'):GetComponent('SwitchAccUIBehavior')");
+    EXPECT_EQ(
+        Eval(*state,
+             "local m = Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager') "
+             "return type(m.SwitchAccount) .. ' ' .. type(m.SwitchHotFixStart) .. ' ' .. tostring(m.ui)"),
+        "function function nil");
+    Eval(*state,
+         "Engine.GameObject.Find('Switch'):GetComponent('AccountSwitchManager').ui = "
+         "Engine.GameObject.Find('Screen'):GetComponent('SwitchAccUIBehavior')");
     EXPECT_EQ(manager.ui.get(), &screen);
     EXPECT_EQ(Eval(*state, "return AccountSwitchManager.New"), "nil");
     state->Dispose();

@@ -22,8 +22,12 @@ LogCallback& Callback() {
 bool g_inCallback = false;
 }  // namespace
 
-void Debug::Log(const std::string& message) { Write(LogType::Log, message, {}); }
-void Debug::LogWarning(const std::string& message) { Write(LogType::Warning, message, {}); }
+void Debug::Log(const std::string& message) {
+    Write(LogType::Log, message, {});
+}
+void Debug::LogWarning(const std::string& message) {
+    Write(LogType::Warning, message, {});
+}
 void Debug::LogError(const std::string& message, const std::string& stackTrace) {
     Write(LogType::Error, message, stackTrace.empty() ? CurrentStackTrace() : stackTrace);
 }
@@ -59,8 +63,12 @@ void Debug::Write(LogType type, const std::string& message, const std::string& s
     g_inCallback = false;
 }
 
-void Debug::SetLogCallback(LogCallback callback) { Callback() = std::move(callback); }
-void Debug::ClearLogCallback() { Callback() = nullptr; }
+void Debug::SetLogCallback(LogCallback callback) {
+    Callback() = std::move(callback);
+}
+void Debug::ClearLogCallback() {
+    Callback() = nullptr;
+}
 void Debug::SetConsoleEcho(bool on) {
     std::lock_guard lock(g_echoMutex);
     g_echo = on;

@@ -8,7 +8,8 @@ namespace Engine {
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
-using LogCallback = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
+using LogCallback =
+    std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
 class Debug {
 public:

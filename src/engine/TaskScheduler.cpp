@@ -12,7 +12,9 @@
 
 namespace Engine {
 
-TaskScheduler::~TaskScheduler() { StopAll(); }
+TaskScheduler::~TaskScheduler() {
+    StopAll();
+}
 
 TaskHandle TaskScheduler::Start(Task task, Component* host) {
     Task::Handle h = task.Release();

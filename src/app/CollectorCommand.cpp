@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/Commands.h"
+#include "app/StopSignals.h"
 #include "app/collector/Collector.h"
 
 namespace App {
@@ -31,12 +32,8 @@ int Collect(const CollectorOptions& o) {
         }
         out = file.get();
     }
-    // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before the server's threads exist, so they inherit the mask.
+    sigset_t stopSignals = BlockStopSignals();
 
     auto outMutex = std::make_shared<std::mutex>();
     Collector collector([out, outMutex](const std::vector<std::string>& lines) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/StopSignals.h"
 #include "app/gameserver/GameServer.h"
 #include "net/Errors.h"
 #include "net/sockets/Settings.h"
@@ -24,12 +25,8 @@ struct GameServerCommandOptions {
 };
 
 int RunGameServer(const GameServerCommandOptions& o) {
-    // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before the server's threads exist, so they inherit the mask.
+    sigset_t stopSignals = BlockStopSignals();
 
     auto outMutex = std::make_shared<std::mutex>();
     std::optional<GameServer> server;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/Commands.h"
+#include "app/StopSignals.h"
 #include "app/serve/ContentServer.h"
 
 namespace App {
@@ -26,12 +27,8 @@ int Serve(const ServeOptions& o) {
         std::cerr << "vantra serve: no such folder: " << o.dir << "\n";
         return 2;
     }
-    // Blocked before the server's threads exist, so they inherit the mask and only sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before the server's threads exist, so they inherit the mask.
+    sigset_t stopSignals = BlockStopSignals();
 
     ContentServer server(o.dir);
     auto outMutex = std::make_shared<std::mutex>();

@@ -1,6 +1,5 @@
 // vantra pack's whole content tree: what the device's readers find in it, byte-identical repeats, refusals.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -16,24 +15,17 @@
 #include "hotupdate/LoadXmlTools.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
+#include "support/PngFile.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// A real 3 x 2 RGBA PNG file.
-const std::string kPng(
-    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x06"
-    "\x00\x00\x00\x9d\x74\x66\x1a\x00\x00\x00\x1b\x49\x44\x41\x54\x78\x9c\x63\x60\x60\x38\xf1\x3f\x00\x88\x17"
-    "\x00\x31\x03\x43\x05\x90\x03\xc4\x0b\x80\x18\x00\x9f\x75\x0d\xf3\x38\x6c\x9e\x83\x00\x00\x00\x00\x49\x45"
-    "\x4e\x44\xae\x42\x60\x82",
-    84);
+using TestSupport::kPng;
 
-class ContentPacker : public ::testing::Test {
+class ContentPacker : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-content-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         WriteSources();
         BuildSettings::Reset();
         GlobalDefine::Reset();
@@ -41,7 +33,6 @@ protected:
     void TearDown() override {
         BuildSettings::Reset();
         GlobalDefine::Reset();
-        fs::remove_all(dir);
     }
     // A source tree with every kind of content.
     void WriteSources() {
@@ -56,11 +47,6 @@ protected:
         Write("src/hotfix/hotfixBG.txt", "1|null");
         Write("src/hotfix/TipsLabel.txt", "tip one\ntip two");
         Write("src/hotfix/1.png", kPng);
-    }
-    void Write(const std::string& name, const std::string& content) {
-        fs::path p = dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
     }
     App::PackInput Input(const std::string& out = "out") {
         App::PackInput in;
@@ -80,7 +66,6 @@ protected:
                     Engine::ReadWholeFile(e.path().string()).value_or("<unreadable>");
         return files;
     }
-    fs::path dir;
 };
 
 std::string Lower(std::string s) {

@@ -1,7 +1,6 @@
 // The content server against clients that drip, stall or never read: its workers stay free for the
 // well-behaved, every head has a deadline, and Stop ends everything at once.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "app/RawHttpClient.h"
 #include "app/serve/ContentServer.h"
+#include "support/TempDir.h"
 
 using namespace App;
 using namespace std::chrono_literals;
@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 class ContentServerHostileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("vantra-hostile-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        std::ofstream(root / "a.txt") << "file a";
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { std::ofstream(root / "a.txt") << "file a"; }
 
     void Start(ContentServer& server) {
         server.SetRequestLogger([this](const ContentRequestRecord& r) {
@@ -42,7 +35,8 @@ protected:
         return statuses;
     }
 
-    fs::path root;
+    TestSupport::TempDir tmp;
+    const fs::path root = tmp.path;
     std::mutex mutex;
     std::vector<ContentRequestRecord> records;
 };

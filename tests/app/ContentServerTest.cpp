@@ -1,7 +1,6 @@
 // The content server in-process: files below its root, 404s, no way out of the root (by path or by link),
 // HEAD and ranges, refused methods, one escaped record per request.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "app/RawHttpClient.h"
 #include "app/serve/ContentServer.h"
 #include "engine/WebRequest.h"
+#include "support/TempDir.h"
 
 using namespace App;
 namespace fs = std::filesystem;
@@ -18,9 +18,6 @@ namespace {
 class ContentServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("vantra-serve-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
         fs::create_directories(base / "root/sub");
         fs::create_directories(base / "outside");
         std::ofstream(base / "root/a.txt") << "file a";
@@ -30,7 +27,6 @@ protected:
         std::ofstream(base / "secret.txt") << "outside the root";
         std::ofstream(base / "outside/c.txt") << "outside the root too";
     }
-    void TearDown() override { fs::remove_all(base); }
 
     bool StartServer(ContentServer& server) {
         server.SetRequestLogger([this](const ContentRequestRecord& r) {
@@ -47,7 +43,8 @@ protected:
         return records;
     }
 
-    fs::path base;
+    TestSupport::TempDir tmp;
+    const fs::path base = tmp.path;
     std::mutex mutex;
     std::vector<ContentRequestRecord> records;
 };

@@ -19,23 +19,20 @@
 #include "hotupdate/LoadXmlTools.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class Publish : public ::testing::Test {
+class Publish : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-publish-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         BuildSettings::Reset();
         GlobalDefine::Reset();
     }
     void TearDown() override {
         BuildSettings::Reset();
         GlobalDefine::Reset();
-        fs::remove_all(dir);
     }
     void Write(const fs::path& p, const std::string& content) {
         fs::create_directories(p.parent_path());
@@ -89,7 +86,6 @@ protected:
         errors = testing::internal::GetCapturedStderr();
         return code;
     }
-    fs::path dir;
     std::string output, errors;
 };
 

@@ -1,35 +1,20 @@
 // Web requests of local files: plain paths and file:// URLs, into memory or files, blocking or awaited.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/FileRead.h"
 #include "engine/GameObject.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
-class WebRequestFileTest : public ::testing::Test {
+class WebRequestFileTest : public TestSupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-webfile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path Write(const std::string& name, const std::string& content) {
-        fs::path p = dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
     static std::string Read(const fs::path& p) { return ReadWholeFile(p.string()).value_or(""); }
     std::vector<std::string> Listing(const fs::path& folder) {
         std::vector<std::string> names;
@@ -37,7 +22,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir;
 };
 
 struct Host : Component {
@@ -103,7 +87,7 @@ TEST_F(WebRequestFileTest, AFolderIsANetworkErrorNotAnEmptyBody) {
 }
 
 TEST_F(WebRequestFileTest, OutcomeReadsAsEmptyUntilSent) {
-    WebRequest request = WebRequest::Get(Write("x.txt", "x").string());
+    WebRequest request = WebRequest::Get(Write("x.txt", "x"));
     EXPECT_FALSE(request.isDone());
     EXPECT_EQ(request.result(), WebRequestResult::InProgress);
     EXPECT_FALSE(request.isNetworkError());

@@ -1,14 +1,13 @@
 // The manifest reader's edge cases as one table, and the digest check the download step relies on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "hotupdate/HotFixManager.h"
 #include "hotupdate/IMD5.h"
 #include "hotupdate/LoadXmlTools.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,22 +17,7 @@ void PrintTo(const XmlClass& e, std::ostream* os) {
 }
 
 namespace {
-class ManifestFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-xml-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& content) {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    fs::path dir;
-};
+class ManifestFiles : public TestSupport::TempDirTest {};
 
 using Entries = std::vector<std::pair<std::string, XmlClass>>;
 

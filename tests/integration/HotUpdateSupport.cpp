@@ -1,15 +1,10 @@
 // Packing, publishing and device starts for the hot-update integration tests.
 #include "integration/HotUpdateSupport.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 namespace HotUpdateTest {
 
@@ -30,60 +25,11 @@ void AddModules(Source& source, int count, size_t bytes, const std::string& vers
 
 RunResult RunVantraWith(const std::vector<std::string>& args, const std::vector<std::string>& env,
                         std::optional<std::chrono::microseconds> killAfter, int timeoutSeconds) {
-    RunResult result;
-    int fds[2];
-    if (pipe(fds) != 0) return result;
-    std::string path = TestSupport::VantraPath();
-    std::vector<std::string> argStore = args;
-    std::vector<char*> argv{path.data()};
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = env;
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        execve(path.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
-    auto deadline = start + std::chrono::seconds(timeoutSeconds);
-    bool killPending = killAfter.has_value();
-    auto killAt = killPending ? start + *killAfter : deadline;
-    char buffer[65536];
-    for (;;) {
-        auto now = Clock::now();
-        if (killPending && now >= killAt) {
-            result.killed = kill(pid, SIGKILL) == 0;
-            killPending = false;
-        }
-        if (now >= deadline) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        auto until = killPending ? std::min(killAt, deadline) : deadline;
-        int waitMs =
-            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, std::max(waitMs, killPending ? 0 : 1)) <= 0) continue;
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) result.killed = true;
-    return result;
+    TestSupport::RunOptions options;
+    options.timeoutSeconds = timeoutSeconds;
+    options.env = env;
+    options.killAfter = killAfter;
+    return TestSupport::RunVantraProcess(args, options);
 }
 
 size_t Count(const std::string& text, const std::string& part) {

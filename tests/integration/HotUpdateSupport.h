@@ -32,11 +32,7 @@ std::string InitScript(const std::string& version);
 // `count` scripts "mod/m<i>.lua" of about `bytes` bytes each, whose text carries `version`.
 void AddModules(Source& source, int count, size_t bytes, const std::string& version);
 
-struct RunResult {
-    int exitCode = -1;  // -1: killed by us or past its time
-    bool killed = false;
-    std::string output;
-};
+using RunResult = TestSupport::ProcessResult;
 
 // Runs `vantra` with `args` and `env` added to the environment; with `killAfter`, sends SIGKILL that long
 // after the start (if it still runs). Bounded by `timeoutSeconds`.

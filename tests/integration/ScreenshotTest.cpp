@@ -1,7 +1,6 @@
 // `vantra run --screenshot`: the boot scene's last frame as a PNG of the asked screen size; --screen,
 // --window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "engine/FileRead.h"
 #include "engine/render/PixelImage.h"
 #include "integration/Subprocess.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Engine::Render::Color32;
@@ -19,15 +19,8 @@ using TestSupport::RunVantra;
 
 namespace {
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public TestSupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-shot-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     TestSupport::ProcessResult Run(std::vector<std::string> extra) {
         // Nothing listens on the discard port: discovery and the hot update fail at once, and the screen
         // stays up with its retry panel.
@@ -49,7 +42,6 @@ protected:
         std::string bytes = Engine::ReadWholeFile(file.string()).value_or("");
         return {bytes.begin(), bytes.end()};
     }
-    fs::path dir;
 };
 
 TEST_F(ScreenshotTest, WritesThePngOfTheLastFrameAtTheScreenSize) {

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "lua/api/Api.h"
 #include "lua/binding/LuaState.h"
 #include "lua/binding/Registrars.h"
+#include "support/TempDir.h"
 
 namespace LuaTest {
 
@@ -83,22 +82,6 @@ inline std::string ErrorOf(Lua::LuaState& state, const std::string& code) {
     return "";
 }
 
-// A fresh folder below the system temp folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        auto base = std::filesystem::temp_directory_path() / "vantra-lua-test";
-        std::filesystem::create_directories(base);
-        std::string pattern = (base / "XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    void Write(const std::string& relative, const std::string& text) const {
-        auto file = path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    std::filesystem::path path;
-};
+using TempDir = TestSupport::TempDir;
 
 }  // namespace LuaTest

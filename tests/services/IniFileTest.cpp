@@ -1,12 +1,11 @@
 // INI files: tricky texts (spacing, comments, merged sections, byte-order marks, line endings) and Load's
 // rules.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "services/IniFile.h"
+#include "support/TempDir.h"
 
 using FileExtension::IniFile;
 namespace fs = std::filesystem;
@@ -35,22 +34,7 @@ std::vector<std::string> SectionNames(const IniFile& file) {
     return names;
 }
 
-class IniFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-ini-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& content) {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    fs::path dir;
-};
+class IniFiles : public TestSupport::TempDirTest {};
 
 }  // namespace
 

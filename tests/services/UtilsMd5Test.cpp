@@ -1,14 +1,13 @@
 // The toolkit's MD5 text digests of bytes and of files (streamed through the engine's digest).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "HexBytes.h"
 #include "services/Utils.h"
+#include "support/TempDir.h"
 
 using Services::Utils;
 using ToolkitTest::AsBytes;
@@ -16,22 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class UtilsMd5File : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-md5-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& content) {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-    fs::path dir;
-};
+class UtilsMd5File : public TestSupport::TempDirTest {};
 
 // The digest `openssl dgst -md5` prints for the file, in lower case.
 std::string OpensslMd5(const std::string& path) {

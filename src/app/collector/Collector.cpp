@@ -31,7 +31,7 @@ Collector::~Collector() {
 }
 
 bool Collector::Start(int port) {
-    if (_server) {
+    if (_listener.running()) {
         _error = "already collecting";
         return false;
     }
@@ -110,22 +110,12 @@ bool Collector::Start(int port) {
         _error = "cannot listen on 127.0.0.1:" + std::to_string(port);
         return false;
     }
-    _server = std::move(server);
-    _port = bound;
-    _thread = std::thread([s = _server.get()] { s->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs; wait for it so a quick Stop cannot be lost.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_server->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _listener.Run(std::move(server), bound);
     return true;
 }
 
 void Collector::Stop() {
-    if (!_server) return;
-    _server->Stop();
-    if (_thread.joinable()) _thread.join();
-    _server.reset();
-    _port = 0;
+    _listener.Stop();
 }
 
 std::string FormatCollectorRecord(const CollectorRequestRecord& r) {

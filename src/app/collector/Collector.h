@@ -7,8 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "app/http/ServerThread.h"
 
 namespace httplib {
 struct Request;
@@ -16,8 +17,6 @@ struct Response;
 }  // namespace httplib
 
 namespace App {
-
-class BoundedHttpServer;
 
 struct CollectorRequestRecord {
     std::string remoteAddress;
@@ -50,16 +49,14 @@ public:
     bool Start(int port);
     void Stop();
 
-    int port() const { return _port; }
+    int port() const { return _listener.port(); }
     const std::string& error() const { return _error; }
 
 private:
-    std::unique_ptr<BoundedHttpServer> _server;
-    std::thread _thread;
+    ServerThread _listener;
     Sink _sink;
     std::mutex _sinkLock;  // one batch's lines stay together
     RequestLogger _logger;
-    int _port = 0;
     std::string _error;
 };
 

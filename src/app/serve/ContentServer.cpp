@@ -95,7 +95,7 @@ ContentServer::~ContentServer() {
 }
 
 bool ContentServer::Start(const std::string& host, int port) {
-    if (_server) {
+    if (_listener.running()) {
         _error = "already serving";
         return false;
     }
@@ -140,22 +140,12 @@ bool ContentServer::Start(const std::string& host, int port) {
         _error = "cannot listen on " + host + ":" + std::to_string(port);
         return false;
     }
-    _server = std::move(server);
-    _port = bound;
-    _thread = std::thread([s = _server.get()] { s->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs; wait for it so a quick Stop cannot be lost.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!_server->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _listener.Run(std::move(server), bound);
     return true;
 }
 
 void ContentServer::Stop() {
-    if (!_server) return;
-    _server->Stop();
-    if (_thread.joinable()) _thread.join();
-    _server.reset();
-    _port = 0;
+    _listener.Stop();
 }
 
 void ContentServer::Answer(const httplib::Request& request, httplib::Response& response) const {

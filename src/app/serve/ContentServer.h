@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/http/HttpLimits.h"
+#include "app/http/ServerThread.h"
 
 namespace httplib {
 struct Request;
@@ -17,8 +17,6 @@ struct Response;
 }  // namespace httplib
 
 namespace App {
-
-class BoundedHttpServer;
 
 struct ContentRequestRecord {
     std::string remoteAddress;
@@ -53,7 +51,7 @@ public:
     // Stops accepting, closes the open connections, cuts answers under way and waits for the threads.
     void Stop();
 
-    int port() const { return _port; }
+    int port() const { return _listener.port(); }
     const std::string& root() const { return _root; }
     const std::string& error() const { return _error; }
 
@@ -64,10 +62,8 @@ private:
     std::string _root;
     std::filesystem::path _canonicalRoot;
     HttpLimits _limits;
-    std::unique_ptr<BoundedHttpServer> _server;
-    std::thread _thread;
+    ServerThread _listener;
     RequestLogger _logger;
-    int _port = 0;
     std::string _error;
 };
 

@@ -21,6 +21,7 @@
 #include "app/Commands.h"
 #include "app/RawHttpClient.h"
 #include "engine/WebRequest.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -121,18 +122,6 @@ private:
     pid_t _pid = -1;
     int _out = -1;
     std::string _buffer;
-};
-
-// A folder for one test, removed afterwards.
-struct TempFolder {
-    TempFolder() {
-        path = fs::temp_directory_path() / ("vantra-servecmd-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
 };
 
 // Starts `vantra serve DIR --port 0` and reads the port from its first line; 0 when that fails.
@@ -254,7 +243,7 @@ TEST(ServeCommand, APortOutside0To65535IsAOneLineErrorAndExitCode2) {
 }
 
 TEST(ServeCommand, StopsWithinASecondOfSigtermWhileClientsHoldConnections) {
-    TempFolder root;
+    TestSupport::TempDir root;
     std::ofstream(root.path / "a.txt") << "file a";
     std::ofstream(root.path / "big.bin").close();
     fs::resize_file(root.path / "big.bin", 256ull << 20);
@@ -280,7 +269,7 @@ TEST(ServeCommand, StopsWithinASecondOfSigtermWhileClientsHoldConnections) {
 }
 
 TEST(ServeCommand, ListensWithTheSystemsLargestBacklog) {
-    TempFolder root;
+    TestSupport::TempDir root;
     Child child({"serve", root.path.string(), "--port", "0"});
     int port = StartServe(child);
     ASSERT_GT(port, 0);
@@ -290,7 +279,7 @@ TEST(ServeCommand, ListensWithTheSystemsLargestBacklog) {
 }
 
 TEST(ServeCommand, StreamsALargeSparseFileToConcurrentClientsInBoundedMemory) {
-    TempFolder root;
+    TestSupport::TempDir root;
     constexpr uint64_t kSize = 1ull << 30;
     constexpr uint64_t kWindow = 16ull << 20;
     {
@@ -353,7 +342,7 @@ TEST(ServeCommand, StreamsALargeSparseFileToConcurrentClientsInBoundedMemory) {
 }
 
 TEST(ServeCommand, AnEncodedLineFeedInThePathCannotForgeALogLine) {
-    TempFolder root;
+    TestSupport::TempDir root;
     std::ofstream(root.path / "a.txt") << "file a";
     Child child({"serve", root.path.string(), "--port", "0"});
     int port = StartServe(child);

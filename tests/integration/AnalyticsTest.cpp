@@ -15,6 +15,7 @@
 #include "engine/FileRead.h"
 #include "integration/ServerProcess.h"
 #include "integration/Subprocess.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -25,17 +26,12 @@ using TestSupport::SourcePath;
 
 namespace {
 
-class AnalyticsRun : public ::testing::Test {
+class AnalyticsRun : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-analytics-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         // Paused and resumed once while the scripts run.
         std::ofstream(dir / "events.txt") << "1.0 @pause true\n1.2 @pause false\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A collector on `port` (0: a free one) writing its lines to dir/events.jsonl; its URL.
     std::string StartCollector(int port = 0) {
@@ -77,7 +73,6 @@ protected:
         return out;
     }
 
-    fs::path dir;
     std::unique_ptr<ServerProcess> collector;
     int collectorPort = 0;
 };

@@ -1,7 +1,6 @@
 // Sound in a real run: the boot scene's AudioMgr plays packed clips on the dummy driver, and the device falls
 // back, with one warning, from a driver that does not open.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "integration/Subprocess.h"
+#include "support/TempDir.h"
 #include "support/WavFile.h"
 
 namespace fs = std::filesystem;
@@ -17,12 +17,9 @@ using TestSupport::SourcePath;
 
 namespace {
 
-class AudioRun : public ::testing::Test {
+class AudioRun : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-audio-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "src/resources/audio");
         fs::create_directories(dir / "src/scripts");
         fs::copy_file(SourcePath("tests/integration/scripts/audio/Init.lua"), dir / "src/scripts/Init.lua");
@@ -32,10 +29,7 @@ protected:
                                SourcePath("config/default.ini")});
         ASSERT_EQ(pack.exitCode, 0) << pack.output;
     }
-    void TearDown() override {
-        unsetenv("SDL_AUDIODRIVER");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
     TestSupport::ProcessResult Run(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);  // the child inherits it
         return RunVantra({"run", "--editor", "--scripts", (dir / "src/scripts").string(), "--streaming",
@@ -47,7 +41,6 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     }
-    fs::path dir;
 };
 
 TEST_F(AudioRun, BootSceneAudioMgrPlaysPackedClipsOnTheDummyDriver) {

@@ -1,7 +1,6 @@
 // The hot-update screen in `vantra run --screenshot`: the channel art bundle's forced picture, pictures in
 // turn every 2 s, a tip, and the retry panel whose button, pressed with @pointer, starts a new run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "integration/Subprocess.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Engine::Render::Color32;
@@ -36,12 +36,9 @@ std::string SolidPng(Color32 c) {
     return {png.begin(), png.end()};
 }
 
-class HotFixScreenTest : public ::testing::Test {
+class HotFixScreenTest : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-hfscreen-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "scripts");
         // A game that does nothing, so the screen stays as the hot update left it.
         std::ofstream(dir / "scripts" / "Init.lua") << "-- the screen tests' game: nothing to do\n";
@@ -49,7 +46,6 @@ protected:
         GlobalDefine::Reset();
     }
     void TearDown() override {
-        fs::remove_all(dir);
         GlobalDefine::Reset();
         BuildSettings::Reset();
     }
@@ -111,7 +107,6 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     }
-    fs::path dir;
     int runs = 0;
 };
 

@@ -1,7 +1,6 @@
 // CaptureScreenshotMgr in `vantra run`, driven by a script: RGB PNGs of the screen in a Pictures folder the
 // capture makes below the storage root, a refused name, and a run whose data folder has no such root.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,22 +11,19 @@
 #include "engine/FileRead.h"
 #include "engine/render/PixelImage.h"
 #include "integration/Subprocess.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScreenshotCapture : public ::testing::Test {
+class ScreenshotCapture : public TestSupport::TempDirTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-capture-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         root = dir / "storage" / "emulated" / "0";
         fs::create_directories(root);
         fs::create_directories(dir / "S");
     }
-    void TearDown() override { fs::remove_all(dir); }
     TestSupport::ProcessResult Run(const fs::path& persistent) {
         return TestSupport::RunVantra(
             {"run",           "--editor",
@@ -46,7 +42,7 @@ protected:
         std::string bytes = Engine::ReadWholeFile(file.string()).value_or("");
         return {bytes.begin(), bytes.end()};
     }
-    fs::path dir, root;
+    fs::path root;
 };
 
 TEST_F(ScreenshotCapture, AScriptsCapturesAreRgbPngsOfTheScreenInTheSharedPicturesFolder) {

@@ -13,6 +13,7 @@
 #include "engine/FileRead.h"
 #include "integration/Subprocess.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,15 +36,9 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class SdkRun : public ::testing::Test {
+class SdkRun : public TestSupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantra-sdk-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "scripts");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "scripts"); }
 
     // Init.lua is `prelude` followed by one of tests/integration/scripts/sdk/.
     void Scripts(const std::string& prelude, const std::string& file) {
@@ -95,7 +90,6 @@ protected:
             EXPECT_EQ(record.find(s), std::string::npos) << "in the record: " << s;
         }
     }
-    fs::path dir;
 };
 
 const char* const kNoServer = "http://127.0.0.1:9/";

@@ -20,21 +20,13 @@
 #include "lua/LuaTestSupport.h"
 #include "services/CaptureScreenshotMgr.h"
 #include "services/CaptureScreenshotMgrApi.h"
+#include "support/CalendarTime.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
+using TestSupport::At;
 
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;

@@ -4,22 +4,14 @@
 #include <set>
 
 #include "services/ScreenshotNames.h"
+#include "support/CalendarTime.h"
 
 namespace fs = std::filesystem;
 using namespace ScreenshotNames;
 
 namespace {
 
-std::tm At(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
+using TestSupport::At;
 
 TEST(ScreenshotNames, TimeStampsWriteSixNumbersWithoutSeparatorsOrLeadingZeros) {
     struct Case {

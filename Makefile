@@ -38,7 +38,7 @@ build-clang: deps
 test: build-test
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure 2>&1 | tee ctest.log; exit $${PIPESTATUS[0]}
 ifeq ($(CI),true)
-	# (format-check joins CI once the tree is formatted)
+	$(MAKE) format-check
 	$(MAKE) build-clang
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz

@@ -48,6 +48,7 @@ IResourcesManager::IResourcesManager()
 
 IResourcesManager::~IResourcesManager() {
     if (_instance == this) _instance = nullptr;
+    Kit::Catalog::Instance().FinishReads();
 }
 
 void IResourcesManager::ComputePaths() {

@@ -90,6 +90,11 @@ void Catalog::SetTaskHost(Engine::Component* host) {
     _host = host;
 }
 
+void Catalog::FinishReads() {
+    for (auto& [name, pending] : _pending)
+        if (pending->result.valid()) pending->result.wait();
+}
+
 Engine::Component* Catalog::taskHost() const {
     return _host.get();
 }

@@ -56,6 +56,9 @@ public:
                    std::string persBundles, std::string streamBundles);
     // The component that hosts the asynchronous loads' tasks (the resource manager).
     void SetTaskHost(Engine::Component* host);
+    // Waits until every bundle read under way has ended (their results stay for the next task phase), so
+    // no reading thread outlives the component that hosts the kit's tasks.
+    void FinishReads();
     Engine::Component* taskHost() const;
 
     // A fresh, empty loader.

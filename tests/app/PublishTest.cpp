@@ -19,6 +19,7 @@
 #include "hotupdate/LoadXmlTools.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -164,10 +165,7 @@ TEST_F(Publish, RepeatingAPublishTouchesNothing) {
 TEST_F(Publish, RemovesTheTemporaryFilesOfAKilledPublish) {
     fs::path tree = PackVersion(1);
     fs::path root = dir / "root";
-    // A process id that no process has any more.
-    pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
+    pid_t gone = TestSupport::EndedProcessId();
     std::string leftover = ".LuaConfig.xml.tmp-" + std::to_string(gone) + "-1";
     Write(root / leftover, "half a manifest");
     App::PublishFiles(tree, root, App::PlanPublish(tree, "ensaro").files);

@@ -19,6 +19,7 @@
 #include "engine/Task.h"
 #include "engine/WebRequest.h"
 #include "engine/World.h"
+#include "support/ClosedPort.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SelfSignedCertificate.h"
 
@@ -104,19 +105,6 @@ private:
     int _requests = 0;
 };
 
-// A port on which nothing listens: bound without listening, then released.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 // Waits (bounded) until no outside operation is pending any more, i.e. the worker published every outcome.
 bool WaitForWorkerIdle() {
     for (int i = 0; i < 20000 && ExternalWake::Pending() != 0; ++i) std::this_thread::sleep_for(1ms);
@@ -183,7 +171,8 @@ TEST_F(WebRequestHttp, StatusesFrom400AreHttpErrorsNotNetworkErrors) {
 }
 
 TEST_F(WebRequestHttp, NothingListeningIsANetworkError) {
-    WebRequest request = WebRequest::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/hello");
+    WebRequest request =
+        WebRequest::Get("http://127.0.0.1:" + std::to_string(TestSupport::ClosedPort()) + "/hello");
     request.SendAndWait();
     EXPECT_TRUE(request.isNetworkError());
     EXPECT_FALSE(request.isHttpError());
@@ -201,7 +190,7 @@ TEST_F(WebRequestHttp, ADownloadLandsWholeUnderItsName) {
 }
 
 TEST_F(WebRequestHttp, AFailedDownloadLeavesNoFileAndKeepsAnExistingOne) {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/hello";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(TestSupport::ClosedPort()) + "/hello";
     for (const std::string& url : {server.Url("/status/404"), refused}) {
         SCOPED_TRACE(url);
         fs::remove_all(dir);

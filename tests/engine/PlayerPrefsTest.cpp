@@ -14,6 +14,7 @@
 #include "engine/FileRead.h"
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
+#include "support/EndedProcess.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -266,16 +267,6 @@ TEST_F(PlayerPrefsTest, MarkedBytesInAHandWrittenFileRead) {
     EXPECT_EQ(warnings.size(), 1u);
 }
 
-namespace {
-// The id of a process that has exited and been reaped.
-pid_t EndedProcessId() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-}  // namespace
-
 TEST_F(PlayerPrefsTest, TemporaryFilesOfKilledSavesAreRemovedWhenTheStoreOpens) {
     PlayerPrefs::SetInt("saved", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
@@ -283,12 +274,12 @@ TEST_F(PlayerPrefsTest, TemporaryFilesOfKilledSavesAreRemovedWhenTheStoreOpens) 
     std::string prefix = std::string(".") + PlayerPrefs::FileName + ".tmp-";
     // A save killed before its rename, one from an earlier process with this id, one whose writer runs on
     // (it may still be renamed), and files that are no temporary copy of the preference file.
-    std::string killed = prefix + std::to_string(EndedProcessId()) + "-1";
+    std::string killed = prefix + std::to_string(TestSupport::EndedProcessId()) + "-1";
     std::string sameId = prefix + std::to_string(::getpid()) + "-7";
     std::string running = prefix + std::to_string(::getppid()) + "-1";
-    std::vector<std::string> others = {prefix + "12x-1", prefix + "1",
-                                       ".other.json.tmp-" + std::to_string(EndedProcessId()) + "-1",
-                                       "notes.txt"};
+    std::vector<std::string> others = {
+        prefix + "12x-1", prefix + "1",
+        ".other.json.tmp-" + std::to_string(TestSupport::EndedProcessId()) + "-1", "notes.txt"};
     for (const std::string& name : std::vector<std::string>{killed, sameId, running})
         std::ofstream(p / name) << R"({"format": 1, "values": {"saved": {"int": 2}}})";
     for (const std::string& name : others) std::ofstream(p / name) << "x";

@@ -6,6 +6,7 @@
 
 #include "DriverFixture.h"
 #include "hotupdate/HotFixManager.h"
+#include "support/EndedProcess.h"
 
 using namespace DriverTest;
 
@@ -17,14 +18,6 @@ const std::vector<float> kCompareProgress = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
 std::vector<float> Concat(std::vector<float> a, const std::vector<float>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// The id of a process that has ended: nothing runs under it.
-pid_t EndedProcessId() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 }  // namespace
@@ -258,7 +251,7 @@ TEST_F(Driver, ARunStartedDuringAnotherStartsWhenItEnds) {
 }
 
 TEST_F(Driver, TemporaryFilesOfAKilledProcessAreRemovedWhenARunStarts) {
-    const std::string dead = std::to_string(EndedProcessId());
+    const std::string dead = std::to_string(TestSupport::EndedProcessId());
     const fs::path leftovers[] = {
         fs::path(P()) / (".LuaConfigNew.xml.tmp-" + dead + "-1"),
         fs::path(P()) / "AssetBundles/Android/lua" / (".b.ab.tmp-" + dead + "-7"),

@@ -24,6 +24,8 @@
 #include "engine/FileRead.h"
 #include "lua/LuaTestSupport.h"
 #include "sdk/AnalyticsClient.h"
+#include "support/ClosedPort.h"
+#include "support/EndedProcess.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
@@ -99,15 +101,7 @@ private:
 
 // A port on which nothing listens: bound without listening, then released.
 std::string ClosedUrl() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(TestSupport::ClosedPort()) + "/";
 }
 
 template <class Predicate>
@@ -449,9 +443,7 @@ TEST_F(AnalyticsClientTest, ADamagedSavedLineAndAKilledSavesLeftoverAreLeftOut) 
         "\nnot json\n";
     ASSERT_TRUE(Engine::WriteFileAtomically(folder / "unsent.jsonl", text));
     // The temporary file of a save killed before its rename: its writer is gone.
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
+    pid_t child = TestSupport::EndedProcessId();
     fs::path leftover = folder / (".unsent.jsonl.tmp-" + std::to_string(child) + "-1");
     Engine::WriteFileAtomically(leftover, "half a save");
 

@@ -15,6 +15,7 @@
 #include "engine/FileRead.h"
 #include "lua/LuaTestSupport.h"
 #include "services/SaveChat.h"
+#include "support/EndedProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -42,14 +43,6 @@ protected:
     LuaTest::TempDir dir;
     SaveChat chat;
 };
-
-// The id of a process that has exited and been reaped.
-pid_t EndedProcessId() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 }  // namespace
 
@@ -194,7 +187,7 @@ TEST_F(SaveChatFiles, AnUnreadableHistoryIsAnErrorNotAnEmptyText) {
 TEST_F(SaveChatFiles, TheNextSaveRemovesTemporariesOfKilledSaves) {
     chat.WriteTxt(1, "old");
     chat.WriteKeysTxt("old keys");
-    std::string dead = std::to_string(EndedProcessId());
+    std::string dead = std::to_string(TestSupport::EndedProcessId());
     fs::path roles = dir.path / "roles", save = dir.path / "save";
     std::vector<fs::path> killed = {roles / (".Chat1.txt.tmp-" + dead + "-1"),
                                     roles / (".Chat1.txt.tmp-" + dead + "-2"),

@@ -45,7 +45,8 @@ void AddPackCommand(CLI::App& cli, Action& selected) {
     CLI::App* pack = cli.add_subcommand(
         "pack",
         "Build the content tree from a source tree (SRC/scripts: Lua; SRC/proto: message catalogues; "
-        "SRC/resources/<bundle>/: resource bundles; SRC/hotfix: the update screen's art)");
+        "SRC/assets/<bundle>/ and SRC/resources/<bundle>/: resource bundles; SRC/hotfix: the update screen's "
+        "art)");
     pack->add_option("SRC", options->input.src, "Source tree")->required();
     pack->add_option("OUT", options->input.out, "Output folder: S, and the server's hot-update root")
         ->required();

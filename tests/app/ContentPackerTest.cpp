@@ -177,6 +177,7 @@ TEST_F(ContentPacker, RefusesNamingTheFileAndLeavesTheEarlierTreeAsItWas) {
          "Init"},
         {"a bundle folder with a space", {{"resources/UI Art/a.txt", ""}}, "UI Art"},
         {"two bundle folders that differ in case", {{"resources/ui/a.txt", ""}}, "resources/ui"},
+        {"one bundle from assets and resources", {{"assets/ui/a.txt", ""}}, "assets/ui"},
         {"one asset name in two bundles", {{"resources/sounds/bg.png", kPng}}, "sounds/bg.png"},
         {"a loose resource file", {{"resources/loose.txt", ""}}, "loose.txt"},
         {"a picture that is no PNG", {{"resources/UI/broken.png", "not a png"}}, "broken.png"},
@@ -238,4 +239,26 @@ TEST_F(ContentPacker, CommandReadsTheChannelFamilyAndVersionFromTheSettings) {
         Engine::ReadWholeFile((dir / "out/AssetBundles/Android/lua/init.lua.bytes.ab").string()).value();
     for (char& c : bytes) c = static_cast<char>(c ^ 7);
     EXPECT_NE(Engine::AssetBundle::LoadFromMemory(bytes), nullptr);
+}
+
+TEST_F(ContentPacker, PacksTheDemo) {
+    App::PackInput in = Input();
+    in.src = std::string(VANTRA_SOURCE_DIR) + "/demo";
+    App::PackSummary summary = App::PackContent(in);
+    EXPECT_GE(summary.resourceBundles, 2u);
+    std::string error;
+    auto table =
+        Engine::ResourceTable::LoadFromFile((dir / "out/AssetBundles/ResManifest.bin").string(), &error);
+    ASSERT_TRUE(table) << error;
+    // What the demo's scene and scripts name, each in the bundle of its top folder.
+    for (const auto& [asset, bundle] : std::map<std::string, std::string>{
+             {"click.wav", "audio.ab"}, {"music.wav", "audio.ab"}, {"welcome.txt", "ui.ab"}}) {
+        SCOPED_TRACE(asset);
+        ASSERT_NE(table->BundleOf(asset), nullptr);
+        EXPECT_EQ(*table->BundleOf(asset), bundle);
+    }
+    auto audio =
+        Engine::AssetBundle::LoadFromFile((dir / "out/AssetBundles/Android/Bundles/audio.ab").string());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->LoadAsset("music.wav")->kind(), Engine::AssetKind::AudioClip);
 }

@@ -1,5 +1,5 @@
-// The packer's steps: scripts, resource bundles and their table, the channel art, then the two manifests
-// with every bundle's size and digest; built beside OUT and moved into place whole.
+// The packer's steps: scripts, resource bundles and their table (ResourcePacker), the channel art, then the
+// two manifests with every bundle's size and digest; built beside OUT and moved into place whole.
 #include "app/pack/ContentPacker.h"
 
 #include <unistd.h>
@@ -11,10 +11,10 @@
 
 #include "app/pack/FolderBundle.h"
 #include "app/pack/ManifestXml.h"
+#include "app/pack/ResourcePacker.h"
 #include "app/pack/ScriptPacker.h"
 #include "engine/AtomicFile.h"
 #include "engine/PlainName.h"
-#include "engine/ResourceTable.h"
 #include "hotupdate/IMD5.h"
 
 namespace App {
@@ -115,48 +115,17 @@ std::vector<ManifestFile> PackScriptBundles(const PackInput& in, const fs::path&
 
 std::vector<ManifestFile> PackResourceBundles(const PackInput& in, const fs::path& tree,
                                               PackSummary& summary) {
-    Engine::ResourceTableWriter table;
-    std::vector<ManifestFile> files;
-    fs::path resources = fs::path(in.src) / "resources";
-    if (fs::is_directory(resources)) {
-        std::vector<fs::path> entries;
-        for (auto& e : fs::directory_iterator(resources)) entries.push_back(e.path());
-        std::sort(entries.begin(), entries.end());
-        std::map<std::string, fs::path> folderOfBundle;
-        for (const fs::path& folder : entries) {
-            if (folder.filename().string().starts_with(".")) continue;
-            if (!fs::is_directory(folder))
-                throw std::runtime_error(folder.string() + ": a resource file belongs in a bundle folder, " +
-                                         resources.string() + "/<bundle>/");
-            std::string bundle = Lower(folder.filename().string()) + ".ab";
-            RequirePlain(bundle, folder.string());
-            auto [it, added] = folderOfBundle.emplace(bundle, folder);
-            if (!added)
-                throw std::runtime_error(folder.string() + " and " + it->second.string() +
-                                         " would both be packed as " + bundle +
-                                         " (bundle names are lower case)");
-            std::vector<BundleFile> assets = CollectBundleFiles(folder, true);
-            table.AddBundle(bundle);
-            for (const BundleFile& a : assets) {
-                try {
-                    table.Add(a.assetName, bundle);
-                } catch (const std::invalid_argument& e) {
-                    throw std::runtime_error(a.source.string() + ": " + e.what());
-                }
-            }
-            fs::path target = tree / "AssetBundles" / in.platform / "Bundles" / bundle;
-            Write(target, BuildFolderBundle(assets));
-            files.push_back(Describe(bundle, target));
-            summary.assets += assets.size();
-        }
-    }
-    Write(tree / "AssetBundles" / "ResManifest.bin", table.ToBytes());
-    summary.resourceBundles = files.size();
-    if (files.empty())
+    fs::path bundles = tree / "AssetBundles" / in.platform / "Bundles";
+    fs::create_directories(bundles);
+    PackedResources packed = PackResources(in.src, bundles);
+    Write(tree / "AssetBundles" / "ResManifest.bin", packed.table);
+    summary.resourceBundles = packed.bundles.size();
+    summary.assets = packed.assets;
+    if (packed.bundles.empty())
         summary.warnings.push_back(
             "no resource bundles: fine as S, but a device shows the retry panel for a "
             "server ResConfig.xml without entries, so vantra publish refuses this tree");
-    return files;
+    return packed.bundles;
 }
 
 void PackChannelArt(const PackInput& in, const fs::path& tree, PackSummary& summary) {

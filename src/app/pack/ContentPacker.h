@@ -8,7 +8,7 @@
 namespace App {
 
 struct PackInput {
-    std::string src;  // SRC: scripts/ (required), proto/, resources/<bundle>/, hotfix/
+    std::string src;  // SRC: scripts/ (required), proto/, assets/<bundle>/, resources/<bundle>/, hotfix/
     std::string out;  // OUT: missing, empty, or a tree an earlier pack wrote (it is replaced whole)
     std::string platform = "Android";  // the script bundles' platform folder
     unsigned char xorKey = 0;          // the script bundles' one-byte key

@@ -11,10 +11,21 @@
 namespace App {
 namespace fs = std::filesystem;
 
-Engine::AssetKind KindOfFile(const std::string& fileName) {
+namespace {
+std::string LowerExtension(const std::string& fileName) {
     std::string ext = fs::path(fileName).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return ext;
+}
+
+Engine::AssetKind Find(const std::map<std::string, Engine::AssetKind>& kinds, const std::string& fileName) {
+    auto it = kinds.find(LowerExtension(fileName));
+    return it == kinds.end() ? Engine::AssetKind::Bytes : it->second;
+}
+}  // namespace
+
+Engine::AssetKind KindOfFile(const std::string& fileName) {
     static const std::map<std::string, Engine::AssetKind> kinds = {
         {".png", Engine::AssetKind::Texture},    {".wav", Engine::AssetKind::AudioClip},
         {".ogg", Engine::AssetKind::AudioClip},  {".mp3", Engine::AssetKind::AudioClip},
@@ -26,8 +37,17 @@ Engine::AssetKind KindOfFile(const std::string& fileName) {
         {".htm", Engine::AssetKind::Text},       {".yaml", Engine::AssetKind::Text},
         {".yml", Engine::AssetKind::Text},
     };
-    auto it = kinds.find(ext);
-    return it == kinds.end() ? Engine::AssetKind::Bytes : it->second;
+    return Find(kinds, fileName);
+}
+
+Engine::AssetKind KindOfAsset(const std::string& fileName) {
+    static const std::map<std::string, Engine::AssetKind> kinds = {
+        {".png", Engine::AssetKind::Texture},       {".wav", Engine::AssetKind::AudioClip},
+        {".ogg", Engine::AssetKind::AudioClip},     {".template", Engine::AssetKind::ObjectTemplate},
+        {".material", Engine::AssetKind::Material}, {".txt", Engine::AssetKind::Text},
+        {".json", Engine::AssetKind::Text},
+    };
+    return Find(kinds, fileName);
 }
 
 namespace {
@@ -54,11 +74,11 @@ void Collect(const fs::path& folder, bool recursive, std::map<std::string, fs::p
 }
 }  // namespace
 
-std::vector<BundleFile> CollectBundleFiles(const fs::path& folder, bool recursive) {
+std::vector<BundleFile> CollectBundleFiles(const fs::path& folder, bool recursive, KindRule kinds) {
     std::map<std::string, fs::path> byName;
     Collect(folder, recursive, byName);
     std::vector<BundleFile> files;
-    for (auto& [name, path] : byName) files.push_back({name, path});
+    for (auto& [name, path] : byName) files.push_back({name, path, kinds(name)});
     return files;
 }
 
@@ -68,7 +88,7 @@ std::string BuildFolderBundle(const std::vector<BundleFile>& files) {
         std::optional<std::string> bytes = Engine::ReadWholeFile(f.source.string());
         if (!bytes) throw std::runtime_error("cannot read " + f.source.string());
         try {
-            writer.Add(f.assetName, KindOfFile(f.assetName), *bytes);
+            writer.Add(f.assetName, f.kind, *bytes);
         } catch (const std::invalid_argument& e) {
             throw std::runtime_error(f.source.string() + ": " + e.what());
         }

@@ -37,7 +37,7 @@ TEST_F(Bootstrap, TheRestartMovesTheScreensSliderAndHidesItsCameraAtTheEnd) {
     ui.sliderProgress = &slider;
     ui.cameraObj = &camera;
     std::vector<float> values;
-    slider.onValueChanged.push_back([&](float v) { values.push_back(v); });
+    slider.onValueChanged.AddListener([&](float v) { values.push_back(v); });
     main->StartCoroutine(component->ReLuaVM(&ui, false));
     for (int i = 0; i < 70; ++i) world.Step(0.02);
     EXPECT_EQ(values, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.8f, 1.0f}));

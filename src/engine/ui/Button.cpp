@@ -5,11 +5,6 @@
 
 namespace Engine::UI {
 
-void ButtonClickedEvent::Invoke() const {
-    auto listeners = _listeners;  // a listener may change the list
-    for (auto& listener : listeners) listener();
-}
-
 void Button::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "interactable", interactable);
 }

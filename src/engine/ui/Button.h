@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/ui/EventData.h"
 
 namespace Engine::UI {
 
 // The listeners a button calls when clicked, in the order they were added.
-class ButtonClickedEvent {
-public:
-    void AddListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
-    void RemoveAllListeners() { _listeners.clear(); }
-    size_t listenerCount() const { return _listeners.size(); }
-    // Calls each listener; one may add or remove listeners, which counts from the next click.
-    void Invoke() const;
-
-private:
-    std::vector<std::function<void()>> _listeners;
-};
+using ButtonClickedEvent = Events::Event<>;
 
 // The button is pressed through a raycast target on its object or below it (its image, its label). A
 // button that is not interactable, disabled or on an inactive object takes no clicks.

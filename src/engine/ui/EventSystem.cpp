@@ -18,6 +18,10 @@ Ref<EventSystem>& Current() {
 }
 }  // namespace
 
+GameObject* BaseEventData::selectedObject() const {
+    return _eventSystem ? _eventSystem->currentSelectedGameObject() : nullptr;
+}
+
 EventSystem* EventSystem::current() {
     return Current().get();
 }

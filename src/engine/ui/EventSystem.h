@@ -29,6 +29,7 @@ public:
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
 
     const PointerEventData& pointer() const { return _pointer; }
+    GameObject* currentSelectedGameObject() const { return _selected.get(); }
 
 private:
     void Press(Vector2 position);
@@ -36,6 +37,7 @@ private:
     RaycastResult TopmostAt(Vector2 position);
 
     PointerEventData _pointer;
+    Ref<GameObject> _selected;
 };
 
 }  // namespace Engine::EventSystems

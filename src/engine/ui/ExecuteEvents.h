@@ -30,8 +30,8 @@ GameObject* GetEventHandler(GameObject* start) {
 // Calls `method` on every enabled handler on `target`. Handlers are gathered first, so one that adds,
 // removes or destroys components (or the object) does not upset the others; those destroyed or disabled by
 // an earlier handler are skipped. Returns whether any was called.
-template <class Handler>
-bool Execute(GameObject* target, PointerEventData& data, void (Handler::*method)(PointerEventData&)) {
+template <class Handler, class Data>
+bool Execute(GameObject* target, Data& data, void (Handler::*method)(Data&)) {
     if (!target || !target->activeInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (const auto& component : target->components())
@@ -46,10 +46,18 @@ bool Execute(GameObject* target, PointerEventData& data, void (Handler::*method)
     return called;
 }
 
-// Execute on the nearest object from `start` upwards that handles the event; returns that object or null.
+// Whether `object` carries an enabled handler of kind Handler (active or not: the caller decides).
 template <class Handler>
-GameObject* ExecuteHierarchy(GameObject* start, PointerEventData& data,
-                             void (Handler::*method)(PointerEventData&)) {
+bool HasHandler(const GameObject* object) {
+    if (!object) return false;
+    for (const auto& component : object->components())
+        if (component->isActiveAndEnabled() && dynamic_cast<Handler*>(component.get())) return true;
+    return false;
+}
+
+// Execute on the nearest object from `start` upwards that handles the event; returns that object or null.
+template <class Handler, class Data>
+GameObject* ExecuteHierarchy(GameObject* start, Data& data, void (Handler::*method)(Data&)) {
     GameObject* target = GetEventHandler<Handler>(start);
     if (target) Execute<Handler>(target, data, method);
     return target;

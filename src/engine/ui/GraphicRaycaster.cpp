@@ -23,7 +23,7 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
                 continue;
             EventSystems::RaycastResult hit;
             hit.gameObject = const_cast<GameObject*>(&object);
-            hit.module = this;
+            hit.module = const_cast<GraphicRaycaster*>(this);
             hit.depth = at;
             hit.sortingOrder = sortingOrder;
             hit.canvasRank = canvasRank;

@@ -52,8 +52,7 @@ void Slider::SetValue(float v) {
     _value = v;
     UpdateVisuals();  // also when unchanged: the range may have changed since
     if (!changed) return;
-    auto listeners = onValueChanged;  // a listener may add or remove listeners
-    for (auto& listener : listeners) listener(v);
+    onValueChanged.Invoke(v);
 }
 
 void Slider::UpdateVisuals() {

@@ -8,6 +8,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
@@ -71,7 +72,7 @@ public:
     // Clamps to [minValue, maxValue], lays out the fill and tells the listeners when the value changed.
     void SetValue(float v);
     float normalizedValue() const;
-    std::vector<std::function<void(float)>> onValueChanged;
+    Events::Event<float> onValueChanged;
     // The fill's rectangle: SetValue stretches it from the left edge to the value (anchors 0..value
     // across, 0..1 up), so a bar drawn with images shows the value.
     Ref<RectTransform> fillRect;

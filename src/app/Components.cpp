@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include "engine/Animation.h"
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "hotupdate/HotFixUIBehavior.h"
 #include "lua/EditorScripts.h"
@@ -35,6 +37,8 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<IResourcesManager>("IResourcesManager");
     ComponentRegistry::Register<Lua::LuaLooper>("LuaLooper");
     ComponentRegistry::Register<Engine::AudioSource>("AudioSource");
+    ComponentRegistry::Register<Engine::Animation>("Animation");
+    ComponentRegistry::Register<Engine::MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<AudioMgr>("AudioMgr");
     ComponentRegistry::Register<SoundButtonExtension>("SoundButtonExtension");
     ComponentRegistry::Register<Xiao7Controller>("Xiao7Controller");

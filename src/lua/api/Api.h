@@ -9,6 +9,7 @@ namespace Lua::Api {
 
 void RegisterEngine(lua_State* L);       // api/engine.cpp: Engine.GameObject, Transform, Application, ...
 void RegisterAudio(lua_State* L);        // api/audio.cpp: Engine.AudioSource
+void RegisterAnimation(lua_State* L);    // api/animation.cpp: curves, Engine.Animation, tweens
 void RegisterPlayerPrefs(lua_State* L);  // api/prefs.cpp: Engine.PlayerPrefs
 void RegisterShell(lua_State* L);        // api/shell.cpp: Provider, ILog
 void RegisterResources(lua_State* L);    // api/resources.cpp: IResourcesManager

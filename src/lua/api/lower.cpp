@@ -4,7 +4,7 @@
 namespace Lua::Api {
 
 Bindings::ScriptApi LowerLayerApi() {
-    return {RegisterEngine, RegisterAudio, RegisterShell, RegisterResources};
+    return {RegisterEngine, RegisterAudio, RegisterAnimation, RegisterShell, RegisterResources};
 }
 
 }  // namespace Lua::Api

@@ -17,6 +17,7 @@
 #include "shell/GlobalDefine.h"
 #include "support/PngFile.h"
 #include "support/TempDir.h"
+#include "support/WavFile.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ protected:
         Write("src/resources/UI/bg.png", kPng);
         Write("src/resources/UI/panels/login.prefab", R"({"object": {"name": "Login"}})");
         Write("src/resources/UI/.DS_Store", "hidden files stay out");
-        Write("src/resources/sounds/click.wav", "RIFF....WAVE");
+        Write("src/resources/sounds/click.wav", AudioTest::WavFile(0.1));
         Write("src/resources/sounds/table.bytes", std::string("\0\1\2", 3));
         Write("src/hotfix/hotfixBG.txt", "1|null");
         Write("src/hotfix/TipsLabel.txt", "tip one\ntip two");
@@ -67,6 +68,13 @@ protected:
         return files;
     }
 };
+
+// A template whose top object shows `sprite` and whose child "Sound" plays `clip` (JSON text of each).
+std::string Template(const std::string& sprite, const std::string& clip) {
+    return R"({"object": {"name": "Cell", "components": [{"type": "Image", "fields": {"sprite": )" + sprite +
+           R"(}}], "children": [{"name": "Sound", "components": [{"type": "AudioSource", "fields": {"clip": )" +
+           clip + "}}]}]}}";
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -140,16 +148,19 @@ TEST_F(ContentPacker, WritesTheTreeTheDeviceReads) {
 }
 
 TEST_F(ContentPacker, TheSameSourceGivesTheSameBytesAndARepackReplacesTheTreeWhole) {
+    Write("src/assets/cells/cell.template", Template(R"("bg.png")", R"("click.wav")"));
     App::PackContent(Input("a"));
     App::PackContent(Input("b"));
     EXPECT_EQ(Tree("a"), Tree("b"));
 
-    // A source that lost a bundle folder and its channel art leaves no stale file behind.
+    // A source that lost bundle folders and its channel art leaves no stale file behind.
     fs::remove_all(dir / "src" / "resources" / "sounds");
+    fs::remove_all(dir / "src" / "assets");
     fs::remove_all(dir / "src" / "hotfix");
     App::PackContent(Input("a"));
     std::map<std::string, std::string> tree = Tree("a");
     EXPECT_EQ(tree.count("AssetBundles/Android/Bundles/sounds.ab"), 0u);
+    EXPECT_EQ(tree.count("AssetBundles/Android/Bundles/cells.ab"), 0u);
     EXPECT_EQ(tree.count("hotfixchannel/ensaro/hotfixtexture.ab"), 0u);
     EXPECT_EQ(tree.count("AssetBundles/Android/Bundles/ui.ab"), 1u);
     // Nothing of the work folders is left beside the tree.
@@ -159,29 +170,125 @@ TEST_F(ContentPacker, TheSameSourceGivesTheSameBytesAndARepackReplacesTheTreeWho
     EXPECT_EQ(beside, (std::vector<std::string>{"a", "b", "src"}));
 }
 
+TEST_F(ContentPacker, GivesEachAssetTheKindItsFolderGivesItsExtension) {
+    struct Case {
+        std::string file;  // below src
+        std::string content;
+        Engine::AssetKind kind;
+    };
+    using K = Engine::AssetKind;
+    const std::string json = R"({"object": {"name": "X"}})";
+    const Case cases[] = {
+        {"assets/misc/a.png", kPng, K::Texture},
+        {"assets/misc/B.PNG", kPng, K::Texture},
+        {"assets/misc/c.wav", AudioTest::WavFile(0.05), K::AudioClip},
+        {"assets/misc/d.template", json, K::ObjectTemplate},
+        {"assets/misc/e.material", R"({"shader": "UI/Default"})", K::Material},
+        {"assets/misc/f.txt", "text", K::Text},
+        {"assets/misc/g.json", "{}", K::Text},
+        {"assets/misc/h.bytes", std::string("\0\1", 2), K::Bytes},
+        {"assets/misc/i.prefab", json, K::Bytes},  // the older folder's names mean nothing here
+        {"assets/misc/j.mat", "{}", K::Bytes},
+        {"assets/misc/k.xml", "<x/>", K::Bytes},
+        {"assets/misc/l", "no extension", K::Bytes},
+        {"resources/old/m.prefab", json, K::ObjectTemplate},
+        {"resources/old/n.mat", "{}", K::Material},
+        {"resources/old/o.xml", "<x/>", K::Text},
+        {"resources/old/p.template", json, K::Bytes},
+    };
+    for (const Case& c : cases) Write("src/" + c.file, c.content);
+    App::PackContent(Input());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bundle = c.file.starts_with("assets/") ? "misc.ab" : "old.ab";
+        auto b =
+            Engine::AssetBundle::LoadFromFile((dir / "out/AssetBundles/Android/Bundles" / bundle).string());
+        ASSERT_NE(b, nullptr);
+        std::string name = fs::path(c.file).filename().string();
+        ASSERT_NE(b->LoadAsset(name), nullptr);
+        EXPECT_EQ(b->LoadAsset(name)->kind(), c.kind);
+        EXPECT_EQ(b->LoadAsset(name)->text(), c.content);
+    }
+}
+
+TEST_F(ContentPacker, ATemplateNamingAssetsMakesItsBundleNeedTheirBundles) {
+    // The sprite and the clip live in the two bundles of the older folder; the cell's own icon beside it.
+    Write("src/assets/cells/cell.template", Template(R"("bg.png")", R"("click.wav")"));
+    Write("src/assets/cells/icon.template", Template(R"("icon.png")", R"("")"));
+    Write("src/assets/cells/icon.png", kPng);
+    App::PackContent(Input());
+    std::string error;
+    auto table =
+        Engine::ResourceTable::LoadFromFile((dir / "out/AssetBundles/ResManifest.bin").string(), &error);
+    ASSERT_TRUE(table) << error;
+    std::map<std::string, std::vector<std::string>> needs;
+    for (size_t b = 0; b < table->bundles().size(); ++b) {
+        SCOPED_TRACE(table->bundles()[b]);
+        for (uint32_t d : table->dependencies()[b]) needs[table->bundles()[b]].push_back(table->bundles()[d]);
+        // Each bundle's digest is its file's, as the resource manifest gives it.
+        fs::path file = dir / "out/AssetBundles/Android/Bundles" / table->bundles()[b];
+        EXPECT_EQ(table->md5s()[b], Lower(IMD5::GetFileMD5(file.string())));
+    }
+    EXPECT_EQ(needs, (std::map<std::string, std::vector<std::string>>{{"cells.ab", {"sounds.ab", "ui.ab"}}}));
+    XmlMap res = LoadXmlTools::GetXmlInfo((dir / "out/ResConfig.xml").string(), XmlType::Res);
+    EXPECT_NE(res.Find("cells.ab"), nullptr);
+    EXPECT_EQ(*table->BundleOf("cell.template"), "cells.ab");
+}
+
 TEST_F(ContentPacker, RefusesNamingTheFileAndLeavesTheEarlierTreeAsItWas) {
     App::PackContent(Input());
     const std::map<std::string, std::string> before = Tree("out");
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;  // added below src
-        std::string named;                                       // the error names this
+        std::vector<std::string> named;                          // the error names each
     };
     const Case cases[] = {
-        {"a script name with a space", {{"scripts/my script.lua", ""}}, "my script.lua"},
-        {"a script name outside ASCII", {{"scripts/ui/登录.lua", ""}}, "登录.lua"},
-        {"a script name that climbs out by its dots", {{"scripts/..x.lua", ""}}, "..x.lua"},
-        {"two scripts that differ in case", {{"scripts/ui/login.lua", ""}}, "scripts/ui/login.lua"},
+        {"a script name with a space", {{"scripts/my script.lua", ""}}, {"my script.lua"}},
+        {"a script name outside ASCII", {{"scripts/ui/登录.lua", ""}}, {"登录.lua"}},
+        {"a script name that climbs out by its dots", {{"scripts/..x.lua", ""}}, {"..x.lua"}},
+        {"two scripts that differ in case", {{"scripts/ui/login.lua", ""}}, {"scripts/ui/login.lua"}},
         {"a module dot that meets a folder",
          {{"scripts/Init.x.lua", ""}, {"scripts/Init/x.lua", ""}},
-         "Init"},
-        {"a bundle folder with a space", {{"resources/UI Art/a.txt", ""}}, "UI Art"},
-        {"two bundle folders that differ in case", {{"resources/ui/a.txt", ""}}, "resources/ui"},
-        {"one bundle from assets and resources", {{"assets/ui/a.txt", ""}}, "assets/ui"},
-        {"one asset name in two bundles", {{"resources/sounds/bg.png", kPng}}, "sounds/bg.png"},
-        {"a loose resource file", {{"resources/loose.txt", ""}}, "loose.txt"},
-        {"a picture that is no PNG", {{"resources/UI/broken.png", "not a png"}}, "broken.png"},
-        {"a template that is no JSON", {{"resources/UI/broken.prefab", "{"}}, "broken.prefab"},
+         {"Init"}},
+        {"a bundle folder with a space", {{"resources/UI Art/a.txt", ""}}, {"UI Art"}},
+        {"an assets folder with a space", {{"assets/UI Art/a.txt", ""}}, {"assets/UI Art"}},
+        {"two bundle folders that differ in case", {{"resources/ui/a.txt", ""}}, {"resources/ui"}},
+        {"one bundle from assets and resources", {{"assets/ui/a.txt", ""}}, {"assets/ui", "resources/UI"}},
+        {"one asset name in two bundles",
+         {{"resources/sounds/bg.png", kPng}},
+         {"sounds/bg.png", "UI/bg.png"}},
+        {"one asset name in assets and resources",
+         {{"assets/cells/deep/bg.png", kPng}},
+         {"assets/cells/deep/bg.png", "resources/UI/bg.png"}},
+        {"one asset name twice in one assets folder",
+         {{"assets/cells/a/x.txt", ""}, {"assets/cells/b/x.txt", ""}},
+         {"cells/a/x.txt", "cells/b/x.txt"}},
+        {"a loose resource file", {{"resources/loose.txt", ""}}, {"loose.txt"}},
+        {"a loose assets file", {{"assets/loose.txt", ""}}, {"assets/loose.txt"}},
+        {"a picture that is no PNG", {{"resources/UI/broken.png", "not a png"}}, {"broken.png"}},
+        {"a template that is no JSON", {{"resources/UI/broken.prefab", "{"}}, {"broken.prefab"}},
+        {"a template that is no template document",
+         {{"assets/cells/list.template", "[1]"}},
+         {"list.template"}},
+        {"a material that is no JSON", {{"assets/cells/glow.material", "glow"}}, {"glow.material"}},
+        {"a clip field naming no asset",
+         {{"assets/cells/cell.template", Template(R"("bg.png")", R"("missing.wav")")}},
+         {"cell.template", "Cell/Sound: AudioSource.clip", "missing.wav"}},
+        {"a sprite field naming no asset",
+         {{"assets/cells/cell.template", Template(R"("nothing.png")", R"("")")}},
+         {"cell.template", "Cell: Image.sprite", "nothing.png"}},
+        {"a sprite field naming a clip",
+         {{"assets/cells/cell.template", Template(R"("click.wav")", R"("")")}},
+         {"cell.template", "Image.sprite", "click.wav"}},
+        {"a clip field that is no name",
+         {{"assets/cells/cell.template", Template(R"("bg.png")", "5")}},
+         {"cell.template", "AudioSource.clip"}},
+        {"a WAV file that does not decode", {{"assets/sfx/bad.wav", "RIFF....WAVE"}}, {"assets/sfx/bad.wav"}},
+        {"an Ogg file that does not decode", {{"assets/sfx/bad.ogg", "OggS and no more"}}, {"bad.ogg"}},
+        {"a resources clip that does not decode",
+         {{"resources/sounds/cut.wav", AudioTest::WavFile(0.1).substr(0, 30)}},
+         {"cut.wav"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +298,8 @@ TEST_F(ContentPacker, RefusesNamingTheFileAndLeavesTheEarlierTreeAsItWas) {
             App::PackContent(Input());
             ADD_FAILURE() << "packed";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            for (const std::string& named : c.named)
+                EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << named << ": " << e.what();
         }
         EXPECT_EQ(Tree("out"), before);
     }

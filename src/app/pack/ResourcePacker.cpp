@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 
+#include "app/pack/AudioDecodeCheck.h"
 #include "app/pack/FolderBundle.h"
+#include "app/pack/TemplateAssets.h"
 #include "engine/AtomicFile.h"
+#include "engine/FileRead.h"
 #include "engine/PlainName.h"
 #include "engine/ResourceTable.h"
 #include "hotupdate/IMD5.h"
@@ -56,6 +62,42 @@ std::map<std::string, BundleSource> FindBundleFolders(const fs::path& src) {
     return bundles;
 }
 
+struct PackedAsset {
+    const BundleFile* file;
+    std::string bundle;
+};
+
+std::string ReadSource(const BundleFile& f) {
+    std::optional<std::string> bytes = Engine::ReadWholeFile(f.source.string());
+    if (!bytes) throw std::runtime_error("cannot read " + f.source.string());
+    return *bytes;
+}
+
+// The bundles a template's bundle needs beside it: those holding the assets its fields name.
+void AddTemplateNeeds(const PackedAsset& t, const std::map<std::string, PackedAsset>& byName,
+                      std::map<std::string, std::set<std::string>>& needs) {
+    nlohmann::json document = nlohmann::json::parse(ReadSource(*t.file), nullptr, false);
+    if (document.is_discarded()) throw std::runtime_error(t.file->source.string() + ": is not JSON");
+    std::vector<AssetField> fields;
+    try {
+        fields = AssetFieldsOf(document);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(t.file->source.string() + ": " + e.what());
+    }
+    for (const AssetField& field : fields) {
+        auto it = byName.find(field.assetName);
+        if (it == byName.end())
+            throw std::runtime_error(t.file->source.string() + ": " + field.where + " names \"" +
+                                     field.assetName + "\", which is no packed asset");
+        if (it->second.file->kind != field.kind)
+            throw std::runtime_error(
+                t.file->source.string() + ": " + field.where + " names \"" + field.assetName + "\", a " +
+                Engine::AssetKindName(it->second.file->kind) + " where a " +
+                Engine::AssetKindName(field.kind) + " belongs (" + it->second.file->source.string() + ")");
+        if (it->second.bundle != t.bundle) needs[t.bundle].insert(it->second.bundle);
+    }
+}
+
 void Write(const fs::path& target, std::string_view bytes) {
     std::string error;
     if (!Engine::WriteFileAtomically(target, bytes, &error))
@@ -66,15 +108,30 @@ void Write(const fs::path& target, std::string_view bytes) {
 PackedResources PackResources(const fs::path& src, const fs::path& bundleFolder) {
     std::map<std::string, BundleSource> folders = FindBundleFolders(src);
     std::map<std::string, std::vector<BundleFile>> contents;
-    std::map<std::string, const BundleFile*> byName;  // every asset of every bundle
+    std::map<std::string, PackedAsset> byName;  // every asset of every bundle
     for (const auto& [bundle, source] : folders) {
         std::vector<BundleFile>& files = contents[bundle];
         files = CollectBundleFiles(source.folder, true, source.kinds);
         for (const BundleFile& f : files) {
-            auto [it, added] = byName.emplace(f.assetName, &f);
+            auto [it, added] = byName.emplace(f.assetName, PackedAsset{&f, bundle});
             if (!added)
-                throw std::runtime_error(f.source.string() + " and " + it->second->source.string() +
+                throw std::runtime_error(f.source.string() + " and " + it->second.file->source.string() +
                                          " have the same name; assets are found by name alone");
+        }
+    }
+
+    // Checked before anything is written: audio the device's mixer plays, template fields that find
+    // their assets.
+    std::unique_ptr<AudioDecodeCheck> audio;
+    std::map<std::string, std::set<std::string>> needs;
+    for (const auto& [name, asset] : byName) {
+        if (asset.file->kind == Engine::AssetKind::AudioClip) {
+            if (!audio) audio = std::make_unique<AudioDecodeCheck>();
+            if (auto why = audio->WhyNotDecoded(ReadSource(*asset.file)))
+                throw std::runtime_error(asset.file->source.string() +
+                                         ": SDL_mixer cannot decode this audio clip: " + *why);
+        } else if (asset.file->kind == Engine::AssetKind::ObjectTemplate) {
+            AddTemplateNeeds(asset, byName, needs);
         }
     }
 
@@ -89,6 +146,7 @@ PackedResources PackResources(const fs::path& src, const fs::path& bundleFolder)
         table.AddBundle(bundle);
         table.SetMd5(bundle, md5);
         for (const BundleFile& f : files) table.Add(f.assetName, bundle);
+        for (const std::string& need : needs[bundle]) table.AddDependency(bundle, need);
         packed.assets += files.size();
     }
     packed.table = table.ToBytes();

@@ -22,6 +22,8 @@
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"
 #include "shell/entry/Main.h"
+#include "ui/HUDImage.h"
+#include "ui/HUDText.h"
 
 namespace App {
 
@@ -45,6 +47,8 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<IosSDKController>("IosSDKController");
     ComponentRegistry::Register<AndroidSDKController>("AndroidSDKController");
     ComponentRegistry::Register<IAPManager>("IAPManager");
+    ComponentRegistry::Register<HUDImage>("HUDImage");
+    ComponentRegistry::Register<HUDText>("HUDText");
 }
 
 void ConfigureEditorScripts(bool editor, const std::string& scriptsDir) {

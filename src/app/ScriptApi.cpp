@@ -10,6 +10,7 @@
 #include "services/CaptureScreenshotMgrApi.h"
 #include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
+#include "ui/HUDApi.h"
 
 namespace App {
 
@@ -22,6 +23,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterSaveChat);
     api.push_back(Lua::Api::RegisterAudioMgr);
     api.push_back(Lua::Api::RegisterCaptureScreenshotMgr);
+    api.push_back(Lua::Api::RegisterHUD);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -22,8 +22,7 @@
 #include "shell/SwitchAccUIBehavior.h"
 #include "shell/entry/AccountSwitchManager.h"
 #include "shell/entry/Main.h"
-#include "ui/HUDImage.h"
-#include "ui/HUDText.h"
+#include "ui/Components.h"
 
 namespace App {
 
@@ -47,8 +46,7 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<IosSDKController>("IosSDKController");
     ComponentRegistry::Register<AndroidSDKController>("AndroidSDKController");
     ComponentRegistry::Register<IAPManager>("IAPManager");
-    ComponentRegistry::Register<HUDImage>("HUDImage");
-    ComponentRegistry::Register<HUDText>("HUDText");
+    UI::RegisterComponents();
 }
 
 void ConfigureEditorScripts(bool editor, const std::string& scriptsDir) {

@@ -1,0 +1,32 @@
+// Every component type of the interface widgets' layer, by the name scene documents use.
+#include "ui/Components.h"
+
+#include "engine/ComponentRegistry.h"
+#include "ui/ChainedReveal.h"
+#include "ui/CopyRectTransform.h"
+#include "ui/EffectHelpers.h"
+#include "ui/HUDImage.h"
+#include "ui/HUDText.h"
+#include "ui/ToggleEnable.h"
+
+namespace UI {
+
+void RegisterComponents() {
+    using Engine::ComponentRegistry;
+    ComponentRegistry::Register<HUDImage>("HUDImage");
+    ComponentRegistry::Register<HUDText>("HUDText");
+    ComponentRegistry::Register<SliderText>("SliderText");
+    ComponentRegistry::Register<SortingOrderDynamitor>("SortingOrderDynamitor");
+    ComponentRegistry::Register<Rotate>("Rotate");
+    ComponentRegistry::Register<CameraAnimationManager>("CameraAnimationManager");
+    ComponentRegistry::Register<IPadFit>("IPadFit");
+    ComponentRegistry::Register<IpadFitMgr>("IpadFitMgr");
+    ComponentRegistry::Register<CubeClass>("CubeClass");
+    ComponentRegistry::Register<CopyRectTransform>("CopyRectTransform");
+    ComponentRegistry::Register<CopyRectTransformItem>("CopyRectTransformItem");
+    ComponentRegistry::Register<AwakePlayAni>("AwakePlayAni");
+    ComponentRegistry::Register<AwakeAlphaAnime>("AwakeAlphaAnime");
+    ComponentRegistry::Register<ToggleEnable>("ToggleEnable");
+}
+
+}  // namespace UI

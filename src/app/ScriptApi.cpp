@@ -11,6 +11,7 @@
 #include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
 #include "ui/HUDApi.h"
+#include "ui/ListItemsApi.h"
 
 namespace App {
 
@@ -24,6 +25,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterAudioMgr);
     api.push_back(Lua::Api::RegisterCaptureScreenshotMgr);
     api.push_back(Lua::Api::RegisterHUD);
+    api.push_back(Lua::Api::RegisterListItems);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

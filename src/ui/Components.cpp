@@ -7,6 +7,8 @@
 #include "ui/EffectHelpers.h"
 #include "ui/HUDImage.h"
 #include "ui/HUDText.h"
+#include "ui/RedDot.h"
+#include "ui/ScrollRectItem.h"
 #include "ui/ToggleEnable.h"
 
 namespace UI {
@@ -15,6 +17,8 @@ void RegisterComponents() {
     using Engine::ComponentRegistry;
     ComponentRegistry::Register<HUDImage>("HUDImage");
     ComponentRegistry::Register<HUDText>("HUDText");
+    ComponentRegistry::Register<RedDot>("RedDot");
+    ComponentRegistry::Register<ScrollRectItem>("ScrollRectItem");
     ComponentRegistry::Register<SliderText>("SliderText");
     ComponentRegistry::Register<SortingOrderDynamitor>("SortingOrderDynamitor");
     ComponentRegistry::Register<Rotate>("Rotate");

@@ -369,4 +369,9 @@ TEST_F(ContentPacker, PacksTheDemo) {
         Engine::AssetBundle::LoadFromFile((dir / "out/AssetBundles/Android/Bundles/audio.ab").string());
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->LoadAsset("music.wav")->kind(), Engine::AssetKind::AudioClip);
+    // The emoji table rides in the package root, byte for byte, and no manifest lists it.
+    EXPECT_EQ(Engine::ReadWholeFile((dir / "out/emoji.txt").string()),
+              Engine::ReadWholeFile(std::string(VANTRA_SOURCE_DIR) + "/demo/emoji.txt"));
+    EXPECT_EQ(Engine::ReadWholeFile((dir / "out/ResConfig.xml").string()).value_or("").find("emoji"),
+              std::string::npos);
 }

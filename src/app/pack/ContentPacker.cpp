@@ -137,6 +137,15 @@ void PackChannelArt(const PackInput& in, const fs::path& tree, PackSummary& summ
     summary.channelArt = true;
 }
 
+// The chat view's emoji table rides in the package root, where the shell reads it at start (it is not
+// a hot-update file: no manifest lists it).
+void PackEmojiTable(const PackInput& in, const fs::path& tree) {
+    fs::path table = fs::path(in.src) / "emoji.txt";
+    if (!fs::exists(table)) return;
+    if (!fs::is_regular_file(table)) throw std::runtime_error(table.string() + " is not a file");
+    fs::copy_file(table, tree / "emoji.txt");
+}
+
 // Replaces OUT with the finished tree: rename the old one aside, the new one in, then drop the old one.
 void MoveIntoPlace(const fs::path& built, const fs::path& out) {
     std::error_code ec;
@@ -174,6 +183,7 @@ PackSummary PackContent(const PackInput& in) {
         std::vector<ManifestFile> scripts = PackScriptBundles(in, tree.path, summary);
         std::vector<ManifestFile> resources = PackResourceBundles(in, tree.path, summary);
         PackChannelArt(in, tree.path, summary);
+        PackEmojiTable(in, tree.path);
         Write(tree.path / "LuaConfig.xml", ManifestXml("LuaConfig", in.resVersion, scripts));
         Write(tree.path / "ResConfig.xml", ManifestXml("ResConfig", in.resVersion, resources));
         MoveIntoPlace(tree.path, out);

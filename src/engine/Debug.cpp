@@ -20,7 +20,20 @@ LogCallback& Callback() {
     return callback;
 }
 bool g_inCallback = false;
+bool g_inListeners = false;
+
+// Sets a flag for the length of a call, also when the call throws.
+struct Flag {
+    bool& flag;
+    explicit Flag(bool& f) : flag(f) { flag = true; }
+    ~Flag() { flag = false; }
+};
 }  // namespace
+
+Debug::LogMessageEvent& Debug::logMessageReceived() {
+    static LogMessageEvent event;
+    return event;
+}
 
 void Debug::Log(const std::string& message) {
     Write(LogType::Log, message, {});
@@ -51,16 +64,16 @@ void Debug::Write(LogType type, const std::string& message, const std::string& s
             std::fflush(stdout);
         }
     }
-    // A callback that logs must not recurse into itself.
-    if (!MainThread::IsCurrent() || g_inCallback || !Callback()) return;
-    g_inCallback = true;
-    try {
+    if (!MainThread::IsCurrent()) return;
+    // A callback that logs must not recurse into itself; nor a listener.
+    if (!g_inCallback && Callback()) {
+        Flag busy(g_inCallback);
         Callback()(message, stackTrace, type);
-    } catch (...) {
-        g_inCallback = false;
-        throw;
     }
-    g_inCallback = false;
+    if (!g_inListeners) {
+        Flag busy(g_inListeners);
+        logMessageReceived().Invoke(message, stackTrace, type);
+    }
 }
 
 void Debug::SetLogCallback(LogCallback callback) {

@@ -1,8 +1,11 @@
-// The engine log: every line goes to the console echo (when on) and to the one log-message callback.
+// The engine log: every line goes to the console echo (when on), to the one log-message callback (the log
+// file's) and to the log-message event, which any number of listeners hear (the console).
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "engine/Event.h"
 
 namespace Engine {
 
@@ -24,6 +27,10 @@ public:
     // off the main thread reach only the console echo.
     static void SetLogCallback(LogCallback callback);
     static void ClearLogCallback();
+    // Every line logged on the main thread, after the callback. A line logged by a listener reaches the
+    // callback but no listener, so a listener that logs cannot loop.
+    using LogMessageEvent = Events::ListenerList<const std::string&, const std::string&, LogType>;
+    static LogMessageEvent& logMessageReceived();
     // The desktop host mirrors every line to stdout.
     static void SetConsoleEcho(bool on);
     static std::string CurrentStackTrace();

@@ -6,6 +6,7 @@ namespace {
 struct State {
     std::set<int> held, down, up;
     Vector2 pointer;
+    Vector3 acceleration{0, 0, -1};
 };
 State& S() {
     static State s;
@@ -36,6 +37,12 @@ bool Input::GetMouseButtonUp(int b) {
 }
 Vector2 Input::mousePosition() {
     return S().pointer;
+}
+Vector3 Input::acceleration() {
+    return S().acceleration;
+}
+void Input::SetAcceleration(Vector3 value) {
+    S().acceleration = value;
 }
 
 void Input::PressKey(KeyCode key) {

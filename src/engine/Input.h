@@ -19,6 +19,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 mousePosition();
+    // The device's acceleration in units of gravity; at rest, screen up, (0, 0, -1).
+    static Vector3 acceleration();
 
     // Host side: events arrive between frames and count for the next frame.
     static void PressKey(KeyCode key);
@@ -26,6 +28,7 @@ public:
     static void PointerDown(int button, Vector2 position);
     static void PointerUp(int button, Vector2 position);
     static void PointerMove(Vector2 position);
+    static void SetAcceleration(Vector3 value);
     // Called by the host after each frame: "down" and "up" last exactly one frame.
     static void EndFrame();
     static void Reset();

@@ -10,8 +10,9 @@ TEST(DeviceEvents, ParsesEveryFormOfLine) {
     auto events = ParseDeviceEvents(
         "# comment\n\n1.5 SDKControl OnLoginSuccess token with spaces\r\n2 @key Escape\n2.5 @pointer tap 10 "
         "20.5\n"
-        "3 @focus false\n4 @pause true\n5 @quit\n6 SDKControl OnXiao7Loginout\n");
-    ASSERT_EQ(events.size(), 7u);
+        "3 @focus false\n4 @pause true\n5 @quit\n6 SDKControl OnXiao7Loginout\n7 @acceleration 0.5 -1 "
+        "-0.25\n");
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].kind, DeviceEvent::Kind::Message);
     EXPECT_DOUBLE_EQ(events[0].time, 1.5);
     EXPECT_EQ(events[0].object, "SDKControl");
@@ -25,6 +26,10 @@ TEST(DeviceEvents, ParsesEveryFormOfLine) {
     EXPECT_EQ(events[4].kind, DeviceEvent::Kind::Pause);
     EXPECT_EQ(events[5].kind, DeviceEvent::Kind::Quit);
     EXPECT_EQ(events[6].argument, "");
+    EXPECT_EQ(events[7].kind, DeviceEvent::Kind::Acceleration);
+    EXPECT_FLOAT_EQ(events[7].x, 0.5f);
+    EXPECT_FLOAT_EQ(events[7].y, -1);
+    EXPECT_FLOAT_EQ(events[7].z, -0.25f);
 }
 
 TEST(DeviceEvents, MalformedLinesAreErrorsWithTheirNumber) {
@@ -35,6 +40,9 @@ TEST(DeviceEvents, MalformedLinesAreErrorsWithTheirNumber) {
         {"#\n1 @focus maybe\n", "line 2"},
         {"1 @pointer press 1 2\n", "@pointer"},
         {"1 @pointer tap 1\n", "@pointer"},
+        {"1 @acceleration 0 0\n", "@acceleration"},
+        {"1 @acceleration 0 0 1 2\n", "@acceleration"},
+        {"1 @acceleration 0 nan 1\n", "@acceleration"},
         {"-1 @quit\n", "line 1"},
         {"1\n", "nothing after the time"},
         {"nan SDKControl Hello\n1 @quit\n", "line 1"},

@@ -29,6 +29,9 @@ void DeviceEventPlayer::DeliverDue(double gameTime) {
                 if (e.argument == "up" || e.argument == "tap") Engine::Input::PointerUp(0, at);
                 break;
             }
+            case DeviceEvent::Kind::Acceleration:
+                Engine::Input::SetAcceleration({e.x, e.y, e.z});
+                break;
             case DeviceEvent::Kind::Focus:
                 world.SendFocus(e.argument == "true");
                 break;

@@ -113,6 +113,13 @@ std::vector<DeviceEvent> ParseDeviceEvents(const std::string& text) {
                 (e.argument != "down" && e.argument != "up" && e.argument != "move" && e.argument != "tap"))
                 throw DeviceEventsError("line " + std::to_string(line) +
                                         ": expected @pointer down|up|move|tap X Y");
+        } else if (what == "@acceleration") {
+            e.kind = DeviceEvent::Kind::Acceleration;
+            std::istringstream parts(rest);
+            std::string extra;
+            if (!(parts >> e.x >> e.y >> e.z) || (parts >> extra) || !std::isfinite(e.x) ||
+                !std::isfinite(e.y) || !std::isfinite(e.z))
+                throw DeviceEventsError("line " + std::to_string(line) + ": expected @acceleration X Y Z");
         } else if (what == "@focus" || what == "@pause") {
             e.kind = what == "@focus" ? DeviceEvent::Kind::Focus : DeviceEvent::Kind::Pause;
             e.argument = ParseBool(rest, line) ? "true" : "false";

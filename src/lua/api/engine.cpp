@@ -236,7 +236,8 @@ void RegisterInput(lua_State* L) {
         .Static("GetMouseButtonDown", Bind<&Input::GetMouseButtonDown>)
         .Static("GetMouseButton", Bind<&Input::GetMouseButton>)
         .Static("GetMouseButtonUp", Bind<&Input::GetMouseButtonUp>)
-        .StaticProperty("mousePosition", Bind<&Input::mousePosition>);
+        .StaticProperty("mousePosition", Bind<&Input::mousePosition>)
+        .StaticProperty("acceleration", Bind<&Input::acceleration>);
 }
 
 int Log(lua_State* L) {

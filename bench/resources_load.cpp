@@ -1,6 +1,6 @@
 // Synchronous load of 1000 textures by name through the resource manager, then ReleaseUI, against the
-// engine's bundle reader on the same bundle file (open, load each, drop); best of alternating rounds, ratio
-// printed.
+// engine's bundle reader on the same bundle file (open, load each, drop); medians and bests of alternating
+// rounds, ratios printed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,10 +26,15 @@ using Clock = std::chrono::steady_clock;
 
 using TestSupport::kPng;
 constexpr int kAssets = 1000;
-constexpr int kRounds = 30;
+constexpr int kRounds = 41;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
@@ -54,30 +59,50 @@ int main() {
     Kit::Catalog::Instance().Configure(Engine::ResourceTable::Parse(table.ToBytes()), {}, dir.string() + "/",
                                        dir.string() + "/");
 
-    double bestMgr = 1e9, bestRaw = 1e9;
+    // Both sides get their names ready-made: a script passes the path it has, the reader the name it has.
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back("ui/" + name);
     long found = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    auto throughManager = [&] {
         auto t0 = Clock::now();
-        for (const std::string& name : names)
-            mgr.LoadTextureSync("bench", "ui/" + name, [&](Engine::Texture* t) { found += t != nullptr; });
+        for (const std::string& path : paths)
+            mgr.LoadTextureSync("bench", path, [&](Engine::Texture* t) { found += t != nullptr; });
         mgr.ReleaseUI("bench");
-        auto t1 = Clock::now();
+        return Seconds(t0, Clock::now());
+    };
+    auto throughReader = [&] {
+        auto t0 = Clock::now();
         {
             auto bundle = Engine::AssetBundle::LoadFromFile(bundlePath);
             for (const std::string& name : names)
                 found += bundle->LoadAsset(name, Engine::AssetKind::Texture) != nullptr;
         }
-        auto t2 = Clock::now();
-        bestMgr = std::min(bestMgr, Seconds(t0, t1));
-        bestRaw = std::min(bestRaw, Seconds(t1, t2));
+        return Seconds(t0, Clock::now());
+    };
+    // Alternating rounds, each side first every other round, so neither always meets a warm or a cold heap.
+    std::vector<double> mgrTimes, rawTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            mgrTimes.push_back(throughManager());
+            rawTimes.push_back(throughReader());
+        } else {
+            rawTimes.push_back(throughReader());
+            mgrTimes.push_back(throughManager());
+        }
     }
     fs::remove_all(dir);
     if (found != 2L * kAssets * kRounds) {
         std::printf("loads failed: %ld of %d found\n", found, 2 * kAssets * kRounds);
         return 1;
     }
-    std::printf("resource manager: %.3f ms for %d textures and ReleaseUI\n", bestMgr * 1e3, kAssets);
-    std::printf("bundle reader:    %.3f ms (open, load each, drop)\n", bestRaw * 1e3);
-    std::printf("ratio: %.2fx (goal <= 1.2x)\n", bestMgr / bestRaw);
+    const double mgrBest = *std::min_element(mgrTimes.begin(), mgrTimes.end());
+    const double rawBest = *std::min_element(rawTimes.begin(), rawTimes.end());
+    const double mgrMedian = Median(mgrTimes), rawMedian = Median(rawTimes);
+    std::printf("resource manager: median %.3f ms, best %.3f ms for %d textures and ReleaseUI\n",
+                mgrMedian * 1e3, mgrBest * 1e3, kAssets);
+    std::printf("bundle reader:    median %.3f ms, best %.3f ms (open, load each, drop)\n", rawMedian * 1e3,
+                rawBest * 1e3);
+    std::printf("ratio: %.2fx of medians, %.2fx of bests (goal <= 1.2x)\n", mgrMedian / rawMedian,
+                mgrBest / rawBest);
     return 0;
 }

@@ -113,6 +113,27 @@ void AssetBundle::UnloadAsset(const std::string& name) {
     if (it != _byName.end()) _loaded[it->second].reset();
 }
 
+std::optional<size_t> AssetBundle::IndexOf(const std::string& name) const {
+    auto it = _byName.find(name);
+    return it == _byName.end() ? std::nullopt : std::optional<size_t>(it->second);
+}
+
+const std::string* AssetBundle::NameAt(size_t index) const {
+    return index < _entries.size() ? &_entries[index].name : nullptr;
+}
+
+std::optional<AssetKind> AssetBundle::KindAt(size_t index) const {
+    return index < _entries.size() ? std::optional<AssetKind>(_entries[index].kind) : std::nullopt;
+}
+
+Ref<Asset> AssetBundle::LoadAssetAt(size_t index) {
+    return index < _entries.size() ? Load(index) : nullptr;
+}
+
+void AssetBundle::UnloadAssetAt(size_t index) {
+    if (index < _loaded.size()) _loaded[index].reset();
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     _unloaded = true;
     std::string().swap(_bytes);

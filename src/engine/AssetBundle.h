@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,16 @@ public:
     // Frees the loaded object of that name (its Ref<Asset> handles read as null); a later LoadAsset makes a
     // new one. Nothing when it is not loaded.
     void UnloadAsset(const std::string& name);
+
+    // The same by position in bundle order, for holders that keep per-asset state in arrays rather than in
+    // maps by name: one name look-up (IndexOf), then none. Out-of-range positions (also every position once
+    // unloaded) find nothing.
+    std::optional<size_t> IndexOf(const std::string& name) const;
+    size_t assetCount() const { return _entries.size(); }
+    const std::string* NameAt(size_t index) const;  // null out of range
+    std::optional<AssetKind> KindAt(size_t index) const;
+    Ref<Asset> LoadAssetAt(size_t index);
+    void UnloadAssetAt(size_t index);
 
     // Releases the bundle's bytes; nothing more can be loaded from it. Assets already loaded stay valid
     // (as long as this object lives) unless `unloadAllLoadedObjects`, which releases them too.

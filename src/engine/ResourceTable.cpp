@@ -107,7 +107,7 @@ std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::s
         if (bundle >= bundleCount)
             return Refuse(error, "asset \"" + std::string(name) + "\" names bundle " +
                                      std::to_string(bundle) + " of " + std::to_string(bundleCount));
-        if (!table._index.emplace(name, bundle).second)
+        if (!table._index.emplace(name, AssetPlace{i, bundle}).second)
             return Refuse(error, "asset \"" + std::string(name) + "\" is listed twice");
         table._assets.emplace_back(name, bundle);
     }
@@ -123,7 +123,12 @@ std::optional<ResourceTable> ResourceTable::LoadFromFile(const std::string& path
 
 const std::string* ResourceTable::BundleOf(const std::string& assetName) const {
     auto it = _index.find(assetName);
-    return it == _index.end() ? nullptr : &_bundles[it->second];
+    return it == _index.end() ? nullptr : &_bundles[it->second.bundle];
+}
+
+const ResourceTable::AssetPlace* ResourceTable::Find(const std::string& assetName) const {
+    auto it = _index.find(assetName);
+    return it == _index.end() ? nullptr : &it->second;
 }
 
 void ResourceTableWriter::AddBundle(const std::string& bundleName) {

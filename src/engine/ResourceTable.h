@@ -40,6 +40,13 @@ public:
     const std::vector<std::pair<std::string, uint32_t>>& assets() const { return _assets; }
     // The bundle that holds `assetName` (exact match), or null.
     const std::string* BundleOf(const std::string& assetName) const;
+    // Where an asset is listed: its position in assets() and its bundle's in bundles().
+    struct AssetPlace {
+        uint32_t asset;
+        uint32_t bundle;
+    };
+    // The asset's place (exact match), or null.
+    const AssetPlace* Find(const std::string& assetName) const;
     // Per bundle, in table order (version 2; empty in version 1): its MD5 as 32 lower-case hex digits (""
     // when the table gives none) and the indices of the bundles it depends on.
     const std::vector<std::string>& md5s() const { return _md5s; }
@@ -50,7 +57,7 @@ private:
     std::vector<std::string> _md5s;
     std::vector<std::vector<uint32_t>> _dependencies;
     std::vector<std::pair<std::string, uint32_t>> _assets;
-    std::unordered_map<std::string, uint32_t> _index;
+    std::unordered_map<std::string, AssetPlace> _index;
 };
 
 // Builds a table; its bytes list bundles and assets in name order, so the same content gives the same bytes.

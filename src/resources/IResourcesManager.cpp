@@ -40,7 +40,8 @@ Engine::GameObject* NewInstance(Engine::Asset* objectTemplate) {
 
 IResourcesManager::IResourcesManager()
     : cantDelete{"mainuibehavior", "uirootbehavior", "uilayoutbehavior", "heroteamuibehavior",
-                 "chatuibehavior"} {
+                 "chatuibehavior"},
+      _lastLoader(_resLoaders.end()) {
     _instance = this;
     ComputePaths();
     Kit::Catalog::Instance().SetTaskHost(this);
@@ -88,10 +89,23 @@ std::string IResourcesManager::AssetName(const std::string& filePath) {
     return slash == std::string::npos ? filePath : filePath.substr(slash + 1);
 }
 
+const std::string& IResourcesManager::NameIn(const std::string& filePath) {
+    size_t slash = filePath.rfind('/');
+    if (slash == std::string::npos) return filePath;
+    _nameScratch.assign(filePath.data() + slash + 1, filePath.size() - slash - 1);
+    return _nameScratch;
+}
+
 Kit::Loader& IResourcesManager::LoaderFor(const ClassName& className) {
-    auto it = _resLoaders.find(className && !className->empty() ? *className : std::string("other"));
-    if (it != _resLoaders.end() && it->second && !it->second->recycled()) return *it->second;
-    return *ReturnResLoader(className);
+    static const std::string other = "other";
+    const std::string& key = className && !className->empty() ? *className : other;
+    // Scripts load many assets for one class in a row: the last class's entry first.
+    if (_lastLoader != _resLoaders.end() && _lastLoader->first == key && _lastLoader->second &&
+        !_lastLoader->second->recycled())
+        return *_lastLoader->second;
+    ReturnResLoader(className);
+    _lastLoader = _resLoaders.find(key);
+    return *_lastLoader->second;
 }
 
 std::shared_ptr<Kit::Loader> IResourcesManager::ReturnResLoader(const ClassName& className) {
@@ -102,14 +116,14 @@ std::shared_ptr<Kit::Loader> IResourcesManager::ReturnResLoader(const ClassName&
 
 void IResourcesManager::LoadSpriteSync(const ClassName& className, const std::string& filePath,
                                        const std::function<void(Engine::Sprite*)>& callback) {
-    Engine::Sprite* sprite = LoaderFor(className).LoadSprite(AssetName(filePath));
+    Engine::Sprite* sprite = LoaderFor(className).LoadSprite(NameIn(filePath));
     if (callback) callback(sprite);
 }
 
 void IResourcesManager::LoadTextureSync(const ClassName& className, const std::string& filePath,
                                         const std::function<void(Engine::Texture*)>& callback) {
     Engine::Texture* texture =
-        AsTexture(ReturnResLoader(className)->LoadAsset(AssetName(filePath), Engine::AssetKind::Texture));
+        AsTexture(LoaderFor(className).LoadAsset(NameIn(filePath), Engine::AssetKind::Texture));
     if (callback) callback(texture);
 }
 
@@ -165,7 +179,7 @@ void IResourcesManager::LoadAudioClipAsync(const std::string& filePath,
 }
 
 Engine::Asset* IResourcesManager::LoadPrefabSync(const ClassName& className, const std::string& filePath) {
-    return LoaderFor(className).LoadAsset(AssetName(filePath), Engine::AssetKind::ObjectTemplate);
+    return LoaderFor(className).LoadAsset(NameIn(filePath), Engine::AssetKind::ObjectTemplate);
 }
 
 void IResourcesManager::LoadPrefabAsync(const ClassName& className, const std::string& filePath,
@@ -246,6 +260,7 @@ void IResourcesManager::ReleaseClass(const std::string& key) {
     auto it = _resLoaders.find(key);
     if (it == _resLoaders.end()) return;
     std::shared_ptr<Kit::Loader> loader = std::move(it->second);
+    if (_lastLoader == it) _lastLoader = _resLoaders.end();
     _resLoaders.erase(it);
     if (loader) Kit::Catalog::Instance().Recycle(*loader);
 }
@@ -293,6 +308,7 @@ bool IResourcesManager::ReStartRelease() {
     ClearPools();
     auto loaders = std::move(_resLoaders);
     _resLoaders.clear();
+    _lastLoader = _resLoaders.end();
     for (auto& [key, loader] : loaders)
         if (loader) Kit::Catalog::Instance().Recycle(*loader);
     return true;

@@ -108,6 +108,8 @@ private:
     static std::string Key(const ClassName& className);
     Kit::Loader& LoaderFor(const ClassName& className);  // ReturnResLoader without the handle copy
     static std::string AssetName(const std::string& filePath);
+    // AssetName without a new string: valid until the next call (synchronous loads only).
+    const std::string& NameIn(const std::string& filePath);
     bool IsKeyIn(const std::string& key) const;
     void ReleaseClass(const std::string& key);
     static void ClearPools();
@@ -119,4 +121,7 @@ private:
     std::vector<std::string> cantDelete;
     std::map<std::string, std::shared_ptr<Kit::Loader>> _resLoaders;
     std::map<std::string, std::vector<Engine::Ref<Engine::Object>>> _objDic;
+    // The entry LoaderFor found last (end(): none); reset whenever an entry leaves _resLoaders.
+    std::map<std::string, std::shared_ptr<Kit::Loader>>::iterator _lastLoader;
+    std::string _nameScratch;
 };

@@ -121,6 +121,39 @@ TEST(AssetBundle, UnloadKeepsLoadedAssetsUnlessToldToReleaseThem) {
     }
 }
 
+TEST(AssetBundle, PositionsNameTheSameAssetsAsNames) {
+    auto bundle = AssetBundle::LoadFromMemory(BundleOf(kItems));
+    ASSERT_TRUE(bundle);
+    ASSERT_EQ(bundle->assetCount(), kItems.size());
+    for (size_t i = 0; i < kItems.size(); ++i) {
+        SCOPED_TRACE(kItems[i].name);
+        EXPECT_EQ(bundle->IndexOf(kItems[i].name), std::optional<size_t>(i)) << "bundle order";
+        EXPECT_EQ(bundle->KindAt(i), std::optional<AssetKind>(kItems[i].kind));
+        ASSERT_NE(bundle->NameAt(i), nullptr);
+        EXPECT_EQ(*bundle->NameAt(i), kItems[i].name);
+        EXPECT_EQ(bundle->LoadAssetAt(i), bundle->LoadAsset(kItems[i].name)) << "one object either way";
+    }
+    EXPECT_EQ(bundle->IndexOf("BG.PNG"), std::nullopt);
+    EXPECT_EQ(bundle->KindAt(kItems.size()), std::nullopt);
+    EXPECT_EQ(bundle->NameAt(kItems.size()), nullptr);
+    EXPECT_FALSE(bundle->LoadAssetAt(kItems.size()));
+    bundle->UnloadAssetAt(kItems.size());  // out of range: nothing
+
+    Ref<Asset> bg = bundle->LoadAssetAt(2);
+    Ref<Asset> blob = bundle->LoadAssetAt(3);
+    bundle->UnloadAssetAt(2);
+    EXPECT_FALSE(bg);
+    EXPECT_TRUE(blob) << "only that one";
+    bg = bundle->LoadAssetAt(2);
+    EXPECT_EQ(bg->name(), "bg.png") << "made anew";
+    bundle->Unload(false);
+    EXPECT_EQ(bundle->IndexOf("blob"), std::nullopt);
+    EXPECT_FALSE(bundle->LoadAssetAt(3)) << "nothing loads once unloaded";
+    EXPECT_TRUE(blob) << "what was loaded stays";
+    bundle->UnloadAssetAt(3);
+    EXPECT_FALSE(blob) << "and can still be freed by position";
+}
+
 TEST(AssetBundle, WritesAndOpensFiles) {
     fs::path dir = fs::temp_directory_path() / ("vantra-bundle-" + std::to_string(::getpid()));
     fs::remove_all(dir);

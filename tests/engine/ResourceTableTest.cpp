@@ -61,6 +61,13 @@ TEST(ResourceTable, WriterProducesTheDocumentedBytesInNameOrder) {
     EXPECT_EQ(*table->BundleOf("click.wav"), "sounds.ab");
     EXPECT_EQ(table->BundleOf("BG.png"), nullptr);
     EXPECT_EQ(table->assets().size(), 2u);
+    // Assets in name order, bundles too: bg.png is asset 0 in bundle 1 ("ui.ab").
+    const ResourceTable::AssetPlace* bg = table->Find("bg.png");
+    const ResourceTable::AssetPlace* click = table->Find("click.wav");
+    ASSERT_TRUE(bg && click);
+    EXPECT_EQ(std::make_pair(bg->asset, bg->bundle), std::make_pair(0u, 1u));
+    EXPECT_EQ(std::make_pair(click->asset, click->bundle), std::make_pair(1u, 0u));
+    EXPECT_EQ(table->Find("BG.png"), nullptr);
 }
 
 TEST(ResourceTable, RoundTripsAnEmptyTableAndBundlesWithoutAssets) {

@@ -68,9 +68,11 @@ void Catalog::Init() {
 void Catalog::Configure(std::optional<Engine::ResourceTable> table, std::map<std::string, BundleFacts> facts,
                         std::string persBundles, std::string streamBundles) {
     _table = std::move(table);
+    _positions.assign(_table ? _table->assets().size() : 0, 0);
     _facts = std::move(facts);
     _persBundles = std::move(persBundles);
     _streamBundles = std::move(streamBundles);
+    ++_generation;
     // A bundle whose digest changed stays with the loaders holding it; new loads open the new one.
     for (auto it = _open.begin(); it != _open.end();) {
         if (it->second->md5 != Md5Of(it->first))
@@ -111,6 +113,25 @@ const std::string* Catalog::BundleOf(const std::string& assetName) const {
     return _table ? _table->BundleOf(assetName) : nullptr;
 }
 
+const std::string* Catalog::Find(const std::string& assetName, uint32_t& tableAsset) const {
+    const Engine::ResourceTable::AssetPlace* place = _table ? _table->Find(assetName) : nullptr;
+    if (!place) return nullptr;
+    tableAsset = place->asset;
+    return &_table->bundles()[place->bundle];
+}
+
+std::optional<size_t> Catalog::PositionIn(const OpenBundle& open, uint32_t tableAsset,
+                                          const std::string& name) {
+    uint32_t& remembered = _positions[tableAsset];
+    if (remembered) {
+        const std::string* there = open.bundle->NameAt(remembered - 1);
+        if (there && *there == name) return remembered - 1;
+    }
+    std::optional<size_t> position = open.bundle->IndexOf(name);
+    if (position) remembered = static_cast<uint32_t>(*position + 1);
+    return position;
+}
+
 std::string Catalog::Md5Of(const std::string& name) const {
     auto it = _facts.find(name);
     return it == _facts.end() ? std::string() : it->second.md5;
@@ -148,7 +169,9 @@ std::shared_ptr<OpenBundle> Catalog::OpenOne(const std::string& name) {
     open->name = name;
     open->md5 = Md5Of(name);
     open->bundle = std::move(bundle);
+    open->assetHolders.assign(open->bundle->assetCount(), 0);
     _open.emplace(name, open);
+    ++_generation;
     return open;
 }
 
@@ -203,11 +226,12 @@ void Catalog::ReleaseBundle(const std::shared_ptr<OpenBundle>& open) {
 }
 
 void Catalog::CloseIfUnheld(const std::shared_ptr<OpenBundle>& open) {
-    if (open->holders > 0) return;
+    if (open->holders > 0 || !open->bundle) return;
     auto it = _open.find(open->name);
     if (it != _open.end() && it->second == open) _open.erase(it);
     open->sprites.clear();
     open->bundle.reset();
+    ++_generation;
 }
 
 }  // namespace Kit

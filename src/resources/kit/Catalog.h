@@ -31,13 +31,14 @@ struct BundleFacts {
 };
 
 // An open bundle. Loaders hold it (each once); it closes, freeing its assets, when the last one lets go.
+// Per-asset state is kept by the asset's position in the bundle, so a load costs no map entry.
 struct OpenBundle {
     std::string name;
     std::string md5;
     std::unique_ptr<Engine::AssetBundle> bundle;
     int holders = 0;
-    std::unordered_map<std::string, int> assetHolders;  // asset name -> loaders holding it
-    std::unordered_map<std::string, std::unique_ptr<Engine::Sprite>> sprites;
+    std::vector<uint32_t> assetHolders;                    // by position: loaders holding that asset
+    std::vector<std::unique_ptr<Engine::Sprite>> sprites;  // by position, made on demand
 };
 
 // Main thread only, apart from the bundle reads it starts for asynchronous loads.
@@ -70,10 +71,18 @@ public:
     bool hasTable() const { return _table.has_value(); }
     // The bundle holding the asset, or null.
     const std::string* BundleOf(const std::string& assetName) const;
+    // The same, with the asset's position in the table in `tableAsset`.
+    const std::string* Find(const std::string& assetName, uint32_t& tableAsset) const;
+    // The asset's position in its open bundle, or nothing. Remembered per table asset and checked by name
+    // (a bundle reopened with another layout is looked up anew), so a load looks its name up once.
+    std::optional<size_t> PositionIn(const OpenBundle& open, uint32_t tableAsset, const std::string& name);
     bool IsOpen(const std::string& bundleName) const { return _open.count(bundleName) != 0; }
     size_t openCount() const { return _open.size(); }
     // Bundle files read and opened since the process started (sync and async together).
     uint64_t filesOpened() const { return _filesOpened; }
+    // Changes whenever a bundle opens or closes or the table is replaced: a loader whose last load was of
+    // the same bundle under the same generation holds that bundle and its dependencies already.
+    uint64_t generation() const { return _generation; }
 
 private:
     friend class Loader;
@@ -99,12 +108,14 @@ private:
 
     std::optional<Engine::ResourceTable> _table;
     std::map<std::string, BundleFacts> _facts;
+    std::vector<uint32_t> _positions;  // by table asset: its position in its bundle + 1; 0 unknown yet
     std::string _persBundles;
     std::string _streamBundles;
     std::unordered_map<std::string, std::shared_ptr<OpenBundle>> _open;
     std::unordered_map<std::string, std::shared_ptr<PendingOpen>> _pending;
     Engine::Ref<Engine::Component> _host;
     uint64_t _filesOpened = 0;
+    uint64_t _generation = 0;
 };
 
 }  // namespace Kit

@@ -14,49 +14,72 @@ Loader::~Loader() {
     Release();
 }
 
-void Loader::Hold(const std::shared_ptr<OpenBundle>& open) {
-    if (_bundles.find(open.get()) != _bundles.end()) return;
-    _bundles.emplace(open.get(), open);
+size_t Loader::Hold(const std::shared_ptr<OpenBundle>& open) {
+    for (size_t i = 0; i < _bundles.size(); ++i)
+        if (_bundles[i].open == open) return i;
     ++open->holders;
+    _bundles.push_back(HeldBundle{open, {}, {}});
+    return _bundles.size() - 1;
 }
 
-Loader::Held* Loader::LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind) {
-    if (_recycled) return nullptr;
-    const std::string* bundleName = _catalog.BundleOf(name);
-    if (!bundleName || !_catalog.Open(*bundleName, _opened)) return nullptr;
-    OpenBundle& top = *_opened.front();
-    auto [it, fresh] = _held.try_emplace(name);
-    if (!fresh) {
-        Held& held = it->second;
-        if (held.bundle == &top && held.asset)
-            return (!kind || held.asset->kind() == *kind) ? &held : nullptr;
-        _heldStale.emplace_back(name, std::move(held));  // from a bundle reopened since: kept until recycled
-        held = Held{};
-    }
-    Engine::Asset* asset =
-        kind ? top.bundle->LoadAsset(name, *kind).get() : top.bundle->LoadAsset(name).get();
+size_t Loader::heldCount() const {
+    size_t count = 0;
+    for (const HeldBundle& held : _bundles) count += held.assets.size();
+    return count;
+}
+
+Loader::Hit Loader::LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind) {
+    if (_recycled) return {};
+    uint32_t tableAsset = 0;
+    const std::string* bundleName = _catalog.Find(name, tableAsset);
+    if (!bundleName) return {};
+    // Fast path: the last load's bundle, nothing opened or closed since, so it and its dependencies are
+    // held already (generation first: a replaced table may have freed the remembered name).
+    const bool same = _hasLast && _lastGeneration == _catalog.generation() && _lastBundleName == bundleName;
+    if (!same && !_catalog.Open(*bundleName, _opened)) return {};
+    OpenBundle& top = same ? *_bundles[_lastHeld].open : *_opened.front();
+    std::optional<size_t> index = _catalog.PositionIn(top, tableAsset, name);
+    Engine::Asset* asset = nullptr;
+    if (index && (!kind || top.bundle->KindAt(*index) == *kind))
+        asset = top.bundle->LoadAssetAt(*index).get();
     if (!asset) {
-        _held.erase(it);
-        // Nothing to hold: the bundles this load opened close again unless someone holds them.
-        for (const auto& open : _opened) _catalog.CloseIfUnheld(open);
-        return nullptr;
+        if (!same) {
+            // Nothing to hold: the bundles this load opened close again unless someone holds them.
+            for (const auto& open : _opened) _catalog.CloseIfUnheld(open);
+            _opened.clear();
+        }
+        return {};
     }
-    for (const auto& open : _opened) Hold(open);
-    ++top.assetHolders[name];
-    it->second = Held{&top, asset};
-    return &it->second;
+    if (!same) {
+        // The top first: its entry's position stays valid while the dependencies' entries are added.
+        _lastHeld = Hold(_opened.front());
+        for (size_t i = 1; i < _opened.size(); ++i) Hold(_opened[i]);
+        _opened.clear();
+        _hasLast = true;
+        _lastBundleName = bundleName;
+        _lastGeneration = _catalog.generation();
+    }
+    HeldBundle* held = &_bundles[_lastHeld];
+    if (held->holds.empty()) held->holds.resize(top.assetHolders.size());
+    if (!held->holds[*index]) {
+        held->holds[*index] = true;
+        held->assets.push_back(static_cast<uint32_t>(*index));
+        ++top.assetHolders[*index];
+    }
+    return Hit{&top, *index, asset};
 }
 
 Engine::Asset* Loader::LoadAsset(const std::string& name, std::optional<Engine::AssetKind> kind) {
-    Held* held = LoadHeld(name, kind);
-    return held ? held->asset.get() : nullptr;
+    return LoadHeld(name, kind).asset;
 }
 
 Engine::Sprite* Loader::LoadSprite(const std::string& name) {
-    Held* held = LoadHeld(name, Engine::AssetKind::Texture);
-    auto* texture = held ? dynamic_cast<Engine::Texture*>(held->asset.get()) : nullptr;
+    Hit hit = LoadHeld(name, Engine::AssetKind::Texture);
+    auto* texture = dynamic_cast<Engine::Texture*>(hit.asset);
     if (!texture) return nullptr;
-    std::unique_ptr<Engine::Sprite>& sprite = held->bundle->sprites[name];
+    std::vector<std::unique_ptr<Engine::Sprite>>& sprites = hit.bundle->sprites;
+    if (sprites.size() <= hit.index) sprites.resize(hit.bundle->assetHolders.size());
+    std::unique_ptr<Engine::Sprite>& sprite = sprites[hit.index];
     if (!sprite || sprite->texture() != texture) sprite = std::make_unique<Engine::Sprite>(*texture);
     return sprite.get();
 }
@@ -114,24 +137,23 @@ void Loader::Recycle() {
 
 void Loader::Release() {
     _recycled = true;
+    _hasLast = false;
     _queued.clear();
     _started.clear();
-    auto release = [this](const std::string& name, Held& h) {
-        OpenBundle& open = *h.bundle;
-        if (open.holders == 1 && _bundles.count(&open)) return;  // closes below with all its assets
-        auto it = open.assetHolders.find(name);
-        if (it != open.assetHolders.end() && --it->second == 0) {
-            open.assetHolders.erase(it);
-            open.sprites.erase(name);
-            if (open.bundle) open.bundle->UnloadAsset(name);
-        }
-    };
-    for (auto& [name, h] : _heldStale) release(name, h);
-    for (auto& [name, h] : _held) release(name, h);
-    _heldStale.clear();
-    _held.clear();
     auto bundles = std::move(_bundles);
-    for (auto& [ptr, open] : bundles) _catalog.ReleaseBundle(open);
+    _bundles.clear();
+    for (HeldBundle& held : bundles) {
+        OpenBundle& open = *held.open;
+        // A bundle only this loader holds closes below with all its assets; elsewhere free what no other
+        // loader holds.
+        if (open.holders > 1)
+            for (uint32_t i : held.assets)
+                if (--open.assetHolders[i] == 0) {
+                    if (i < open.sprites.size()) open.sprites[i].reset();
+                    if (open.bundle) open.bundle->UnloadAssetAt(i);
+                }
+        _catalog.ReleaseBundle(held.open);
+    }
 }
 
 }  // namespace Kit

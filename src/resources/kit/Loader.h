@@ -2,14 +2,12 @@
 // asynchronously, calling each listener on the main thread in queue order.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -51,7 +49,7 @@ public:
     void Recycle();
     bool recycled() const { return _recycled; }
     // Assets held (each once, however often loaded) and loads still queued or started.
-    size_t heldCount() const { return _held.size() + _heldStale.size(); }
+    size_t heldCount() const;
     size_t pendingCount() const { return _queued.size() + _started.size(); }
 
 private:
@@ -62,13 +60,22 @@ private:
         std::optional<Engine::AssetKind> kind;
         std::string bundle;  // empty: no bundle holds it
     };
-    struct Held {
-        OpenBundle* bundle = nullptr;  // kept open by _bundles
-        Engine::Ref<Engine::Asset> asset;
+    // A bundle this loader holds (once, dependencies included) and the positions of the assets it holds in
+    // it, each once.
+    struct HeldBundle {
+        std::shared_ptr<OpenBundle> open;
+        std::vector<uint32_t> assets;  // in load order
+        std::vector<bool> holds;       // by position, sized on the first asset held
     };
-    Held* LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind);
+    // A loaded asset, its bundle and its position there.
+    struct Hit {
+        OpenBundle* bundle = nullptr;
+        size_t index = 0;
+        Engine::Asset* asset = nullptr;
+    };
+    Hit LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind);
+    size_t Hold(const std::shared_ptr<OpenBundle>& open);  // its entry's position in _bundles
     Engine::Task Drain(std::shared_ptr<Loader> self);
-    void Hold(const std::shared_ptr<OpenBundle>& open);
     void Release();
 
     Catalog& _catalog;
@@ -76,11 +83,16 @@ private:
     bool _draining = false;
     std::deque<Item> _queued;
     std::deque<Item> _started;
-    std::unordered_map<std::string, Held> _held;  // by asset name
-    // Assets of bundles reopened since (a changed digest), by name: released with the rest.
-    std::vector<std::pair<std::string, Held>> _heldStale;
-    std::vector<std::shared_ptr<OpenBundle>> _opened;             // scratch list of one load
-    std::map<OpenBundle*, std::shared_ptr<OpenBundle>> _bundles;  // each held once, dependencies included
+    // A bundle reopened since (a changed digest) is another entry: the assets of both stay held until the
+    // loader recycles.
+    std::vector<HeldBundle> _bundles;
+    std::vector<std::shared_ptr<OpenBundle>> _opened;  // scratch list of one load
+    // The bundle of the last load that held something (its table name and its entry in _bundles), valid while
+    // the catalog's generation is unchanged: a next load from it opens and looks up no bundle.
+    const std::string* _lastBundleName = nullptr;
+    size_t _lastHeld = 0;
+    uint64_t _lastGeneration = 0;
+    bool _hasLast = false;
 };
 
 }  // namespace Kit

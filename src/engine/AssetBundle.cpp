@@ -118,14 +118,6 @@ std::optional<size_t> AssetBundle::IndexOf(const std::string& name) const {
     return it == _byName.end() ? std::nullopt : std::optional<size_t>(it->second);
 }
 
-const std::string* AssetBundle::NameAt(size_t index) const {
-    return index < _entries.size() ? &_entries[index].name : nullptr;
-}
-
-std::optional<AssetKind> AssetBundle::KindAt(size_t index) const {
-    return index < _entries.size() ? std::optional<AssetKind>(_entries[index].kind) : std::nullopt;
-}
-
 Ref<Asset> AssetBundle::LoadAssetAt(size_t index) {
     return index < _entries.size() ? Load(index) : nullptr;
 }

@@ -44,8 +44,12 @@ public:
     // unloaded) find nothing.
     std::optional<size_t> IndexOf(const std::string& name) const;
     size_t assetCount() const { return _entries.size(); }
-    const std::string* NameAt(size_t index) const;  // null out of range
-    std::optional<AssetKind> KindAt(size_t index) const;
+    const std::string* NameAt(size_t index) const {  // null out of range
+        return index < _entries.size() ? &_entries[index].name : nullptr;
+    }
+    std::optional<AssetKind> KindAt(size_t index) const {
+        return index < _entries.size() ? std::optional<AssetKind>(_entries[index].kind) : std::nullopt;
+    }
     Ref<Asset> LoadAssetAt(size_t index);
     void UnloadAssetAt(size_t index);
 

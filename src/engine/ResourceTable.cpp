@@ -126,7 +126,7 @@ const std::string* ResourceTable::BundleOf(const std::string& assetName) const {
     return it == _index.end() ? nullptr : &_bundles[it->second.bundle];
 }
 
-const ResourceTable::AssetPlace* ResourceTable::Find(const std::string& assetName) const {
+const ResourceTable::AssetPlace* ResourceTable::Find(std::string_view assetName) const {
     auto it = _index.find(assetName);
     return it == _index.end() ? nullptr : &it->second;
 }

@@ -46,7 +46,7 @@ public:
         uint32_t bundle;
     };
     // The asset's place (exact match), or null.
-    const AssetPlace* Find(const std::string& assetName) const;
+    const AssetPlace* Find(std::string_view assetName) const;
     // Per bundle, in table order (version 2; empty in version 1): its MD5 as 32 lower-case hex digits (""
     // when the table gives none) and the indices of the bundles it depends on.
     const std::vector<std::string>& md5s() const { return _md5s; }
@@ -57,7 +57,12 @@ private:
     std::vector<std::string> _md5s;
     std::vector<std::vector<uint32_t>> _dependencies;
     std::vector<std::pair<std::string, uint32_t>> _assets;
-    std::unordered_map<std::string, AssetPlace> _index;
+    // Looked up by a view too, so a caller holding part of a path makes no string for it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, AssetPlace, NameHash, std::equal_to<>> _index;
 };
 
 // Builds a table; its bytes list bundles and assets in name order, so the same content gives the same bytes.

@@ -89,11 +89,10 @@ std::string IResourcesManager::AssetName(const std::string& filePath) {
     return slash == std::string::npos ? filePath : filePath.substr(slash + 1);
 }
 
-const std::string& IResourcesManager::NameIn(const std::string& filePath) {
+std::string_view IResourcesManager::NameIn(const std::string& filePath) {
     size_t slash = filePath.rfind('/');
-    if (slash == std::string::npos) return filePath;
-    _nameScratch.assign(filePath.data() + slash + 1, filePath.size() - slash - 1);
-    return _nameScratch;
+    return slash == std::string::npos ? std::string_view(filePath)
+                                      : std::string_view(filePath).substr(slash + 1);
 }
 
 Kit::Loader& IResourcesManager::LoaderFor(const ClassName& className) {
@@ -145,7 +144,7 @@ void IResourcesManager::LoadTextureAsync(const ClassName& className, const std::
 
 Engine::Material* IResourcesManager::LoadMaterialSync(const std::string& filePath) {
     return dynamic_cast<Engine::Material*>(
-        material_ResLoader().LoadAsset(AssetName(filePath), Engine::AssetKind::Material));
+        material_ResLoader().LoadAsset(NameIn(filePath), Engine::AssetKind::Material));
 }
 
 void IResourcesManager::LoadMaterialAsync(const std::string& filePath,
@@ -162,7 +161,7 @@ void IResourcesManager::LoadMaterialAsync(const std::string& filePath,
 }
 
 Engine::AudioClip* IResourcesManager::LoadAudioClipSync(const std::string& filePath) {
-    return AsAudioClip(clip_ResLoader().LoadAsset(AssetName(filePath), Engine::AssetKind::AudioClip));
+    return AsAudioClip(clip_ResLoader().LoadAsset(NameIn(filePath), Engine::AssetKind::AudioClip));
 }
 
 void IResourcesManager::LoadAudioClipAsync(const std::string& filePath,

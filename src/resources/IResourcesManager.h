@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -108,8 +109,8 @@ private:
     static std::string Key(const ClassName& className);
     Kit::Loader& LoaderFor(const ClassName& className);  // ReturnResLoader without the handle copy
     static std::string AssetName(const std::string& filePath);
-    // AssetName without a new string: valid until the next call (synchronous loads only).
-    const std::string& NameIn(const std::string& filePath);
+    // AssetName as a view into the path (synchronous loads).
+    static std::string_view NameIn(const std::string& filePath);
     bool IsKeyIn(const std::string& key) const;
     void ReleaseClass(const std::string& key);
     static void ClearPools();
@@ -123,5 +124,4 @@ private:
     std::map<std::string, std::vector<Engine::Ref<Engine::Object>>> _objDic;
     // The entry LoaderFor found last (end(): none); reset whenever an entry leaves _resLoaders.
     std::map<std::string, std::shared_ptr<Kit::Loader>>::iterator _lastLoader;
-    std::string _nameScratch;
 };

@@ -149,6 +149,62 @@ TEST_F(KitTest, AChangedDigestOpensTheBundleAnewForNewLoadsOnly) {
     EXPECT_EQ(TextOf(late->LoadAsset("a.txt")), "new");
 }
 
+TEST_F(KitTest, ABundleReadAgainWithAnotherLayoutStillFindsEachAssetByName) {
+    Bundle("ui.ab", {{"a.txt", "A"}, {"b.txt", "B"}});
+    Configure();
+    auto first = catalog.AllocLoader();
+    EXPECT_EQ(TextOf(first->LoadAsset("b.txt")), "B");
+    catalog.Recycle(*first);
+    ASSERT_FALSE(catalog.IsOpen("ui.ab"));
+    // A newer copy in P, with an asset the table does not list before b.txt: b.txt moved.
+    WriteFile(pers() / "ui.ab", BundleBytes({{"a.txt", "A2"}, {"aa.txt", "x"}, {"b.txt", "B2"}}));
+    auto second = catalog.AllocLoader();
+    EXPECT_EQ(TextOf(second->LoadAsset("b.txt")), "B2");
+    EXPECT_EQ(TextOf(second->LoadAsset("a.txt")), "A2");
+    EXPECT_EQ(second->LoadAsset("aa.txt"), nullptr) << "not in the table";
+}
+
+TEST_F(KitTest, ADependencyTheTableAddsLaterIsHeldFromTheNextLoad) {
+    Bundle("common.ab", {{"font.txt", "F"}});
+    Bundle("ui.ab", {{"a.txt", "A"}, {"b.txt", "B"}});
+    Configure();
+    auto loader = catalog.AllocLoader();
+    ASSERT_TRUE(loader->LoadAsset("a.txt"));
+    EXPECT_FALSE(catalog.IsOpen("common.ab"));
+    facts["ui.ab"].dependencies = {"common.ab"};
+    Configure();
+    ASSERT_TRUE(loader->LoadAsset("b.txt"));
+    EXPECT_TRUE(catalog.IsOpen("common.ab"));
+    auto other = catalog.AllocLoader();
+    other->LoadAsset("font.txt");
+    catalog.Recycle(*other);
+    EXPECT_TRUE(catalog.IsOpen("common.ab")) << "the first loader holds it as ui.ab's dependency";
+    catalog.Recycle(*loader);
+    EXPECT_EQ(catalog.openCount(), 0u);
+}
+
+TEST_F(KitTest, LoadsAlternatingBetweenBundlesHoldEachAssetOnce) {
+    Bundle("one.ab", {{"1a.txt", "1a"}, {"1b.txt", "1b"}});
+    Bundle("two.ab", {{"2a.txt", "2a"}, {"2b.txt", "2b"}});
+    Configure();
+    auto loader = catalog.AllocLoader();
+    auto other = catalog.AllocLoader();
+    Ref<Asset> shared = other->LoadAsset("2b.txt");
+    for (int i = 0; i < 3; ++i)
+        for (const char* name : {"1a.txt", "2a.txt", "1b.txt", "2b.txt", "1a.txt"})
+            EXPECT_EQ(TextOf(loader->LoadAsset(name)), std::string(name).substr(0, 2));
+    EXPECT_EQ(loader->heldCount(), 4u);
+    EXPECT_EQ(loader->LoadAsset("1a.txt", Engine::AssetKind::Texture), nullptr) << "held, of another kind";
+    Ref<Asset> own = loader->LoadAsset("2a.txt");
+    catalog.Recycle(*loader);
+    EXPECT_FALSE(own) << "two.ab stays open for the other loader, without what only this one held";
+    EXPECT_TRUE(shared);
+    EXPECT_FALSE(catalog.IsOpen("one.ab"));
+    catalog.Recycle(*other);
+    EXPECT_FALSE(shared);
+    EXPECT_EQ(catalog.openCount(), 0u);
+}
+
 TEST_F(KitTest, AsyncListenersRunLaterInQueueOrder) {
     Bundle("slow.ab", {{"big.txt", std::string(4 << 20, 'x')}});
     Bundle("fast.ab", {{"small.txt", "s"}});

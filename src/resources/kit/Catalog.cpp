@@ -113,22 +113,10 @@ const std::string* Catalog::BundleOf(const std::string& assetName) const {
     return _table ? _table->BundleOf(assetName) : nullptr;
 }
 
-const std::string* Catalog::Find(const std::string& assetName, uint32_t& tableAsset) const {
-    const Engine::ResourceTable::AssetPlace* place = _table ? _table->Find(assetName) : nullptr;
-    if (!place) return nullptr;
-    tableAsset = place->asset;
-    return &_table->bundles()[place->bundle];
-}
-
-std::optional<size_t> Catalog::PositionIn(const OpenBundle& open, uint32_t tableAsset,
-                                          const std::string& name) {
-    uint32_t& remembered = _positions[tableAsset];
-    if (remembered) {
-        const std::string* there = open.bundle->NameAt(remembered - 1);
-        if (there && *there == name) return remembered - 1;
-    }
-    std::optional<size_t> position = open.bundle->IndexOf(name);
-    if (position) remembered = static_cast<uint32_t>(*position + 1);
+std::optional<size_t> Catalog::LookUpPosition(const OpenBundle& open, uint32_t tableAsset,
+                                              std::string_view name) {
+    std::optional<size_t> position = open.bundle->IndexOf(std::string(name));
+    if (position) _positions[tableAsset] = static_cast<uint32_t>(*position + 1);
     return position;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,10 +73,20 @@ public:
     // The bundle holding the asset, or null.
     const std::string* BundleOf(const std::string& assetName) const;
     // The same, with the asset's position in the table in `tableAsset`.
-    const std::string* Find(const std::string& assetName, uint32_t& tableAsset) const;
+    const std::string* Find(std::string_view assetName, uint32_t& tableAsset) const {
+        const Engine::ResourceTable::AssetPlace* place = _table ? _table->Find(assetName) : nullptr;
+        if (!place) return nullptr;
+        tableAsset = place->asset;
+        return &_table->bundles()[place->bundle];
+    }
     // The asset's position in its open bundle, or nothing. Remembered per table asset and checked by name
     // (a bundle reopened with another layout is looked up anew), so a load looks its name up once.
-    std::optional<size_t> PositionIn(const OpenBundle& open, uint32_t tableAsset, const std::string& name);
+    std::optional<size_t> PositionIn(const OpenBundle& open, uint32_t tableAsset, std::string_view name) {
+        const uint32_t remembered = _positions[tableAsset];
+        const std::string* there = remembered ? open.bundle->NameAt(remembered - 1) : nullptr;
+        if (there && *there == name) return remembered - 1;
+        return LookUpPosition(open, tableAsset, name);
+    }
     bool IsOpen(const std::string& bundleName) const { return _open.count(bundleName) != 0; }
     size_t openCount() const { return _open.size(); }
     // Bundle files read and opened since the process started (sync and async together).
@@ -97,6 +108,7 @@ private:
     // Fills `opened` (cleared first; a loader's own scratch list, so a load allocates none).
     bool Open(const std::string& name, std::vector<std::shared_ptr<OpenBundle>>& opened);
     std::shared_ptr<OpenBundle> OpenOne(const std::string& name);
+    std::optional<size_t> LookUpPosition(const OpenBundle& open, uint32_t tableAsset, std::string_view name);
     // Starts reading the bundle and its dependencies off the main thread unless open or being read.
     void StartReading(const std::string& name);
     // True when the bundle and its dependencies can be opened without waiting.

@@ -28,7 +28,7 @@ size_t Loader::heldCount() const {
     return count;
 }
 
-Loader::Hit Loader::LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind) {
+Loader::Hit Loader::LoadHeld(std::string_view name, std::optional<Engine::AssetKind> kind) {
     if (_recycled) return {};
     uint32_t tableAsset = 0;
     const std::string* bundleName = _catalog.Find(name, tableAsset);
@@ -69,11 +69,11 @@ Loader::Hit Loader::LoadHeld(const std::string& name, std::optional<Engine::Asse
     return Hit{&top, *index, asset};
 }
 
-Engine::Asset* Loader::LoadAsset(const std::string& name, std::optional<Engine::AssetKind> kind) {
+Engine::Asset* Loader::LoadAsset(std::string_view name, std::optional<Engine::AssetKind> kind) {
     return LoadHeld(name, kind).asset;
 }
 
-Engine::Sprite* Loader::LoadSprite(const std::string& name) {
+Engine::Sprite* Loader::LoadSprite(std::string_view name) {
     Hit hit = LoadHeld(name, Engine::AssetKind::Texture);
     auto* texture = dynamic_cast<Engine::Texture*>(hit.asset);
     if (!texture) return nullptr;

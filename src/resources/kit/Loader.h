@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -32,9 +33,9 @@ public:
     // The asset of that name (and kind, when given) at once, its bundle opened with its dependencies; null
     // when the table names no bundle for it, the bundle does not open, or the kind differs. Null, doing
     // nothing, once recycled.
-    Engine::Asset* LoadAsset(const std::string& name, std::optional<Engine::AssetKind> kind = std::nullopt);
+    Engine::Asset* LoadAsset(std::string_view name, std::optional<Engine::AssetKind> kind = std::nullopt);
     // The sprite over the texture of that name (one per texture, released with it); null as above.
-    Engine::Sprite* LoadSprite(const std::string& name);
+    Engine::Sprite* LoadSprite(std::string_view name);
 
     // Queues a name, last; its listener runs once LoadAsync has started it. With a kind, an asset of
     // another kind is a failed load (and is not held).
@@ -73,7 +74,7 @@ private:
         size_t index = 0;
         Engine::Asset* asset = nullptr;
     };
-    Hit LoadHeld(const std::string& name, std::optional<Engine::AssetKind> kind);
+    Hit LoadHeld(std::string_view name, std::optional<Engine::AssetKind> kind);
     size_t Hold(const std::shared_ptr<OpenBundle>& open);  // its entry's position in _bundles
     Engine::Task Drain(std::shared_ptr<Loader> self);
     void Release();

@@ -38,12 +38,18 @@ public:
 
     // The class name scripts and scene files use.
     virtual std::string TypeName() const = 0;
+    // Whether the component answers to `typeName`: its own class name or that of a base class scripts know
+    // (GetComponent("Selectable") finds a Button). A class that others derive from adds its name.
+    virtual bool IsA(const std::string& typeName) const { return TypeName() == typeName; }
 
     // Lifecycle hooks, in the order the frame loop calls them.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void FixedUpdate() {}
+    // Runs at the start of the update phase, before every Update: the event system handles the input here,
+    // so a click's listeners run before the frame's other updates.
+    virtual void EarlyUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}

@@ -16,9 +16,10 @@ enum class Hook : uint8_t {
     LateUpdate,
     ApplicationFocus,
     ApplicationPause,
-    ApplicationQuit
+    ApplicationQuit,
+    EarlyUpdate
 };
-constexpr int kHookCount = 6;
+constexpr int kHookCount = 7;
 using HookMask = uint8_t;
 constexpr HookMask HookBit(Hook hook) {
     return static_cast<HookMask>(1u << static_cast<unsigned>(hook));
@@ -49,6 +50,10 @@ concept InheritsPause = requires {
     requires std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>;
 };
 template <class T>
+concept InheritsEarlyUpdate = requires {
+    requires std::is_same_v<decltype(&T::EarlyUpdate), void (Component::*)()>;
+};
+template <class T>
 concept InheritsQuit = requires {
     requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>;
 };
@@ -64,6 +69,7 @@ constexpr HookMask HooksOf() {
     if constexpr (!Detail::InheritsFocus<T>) mask |= HookBit(Hook::ApplicationFocus);
     if constexpr (!Detail::InheritsPause<T>) mask |= HookBit(Hook::ApplicationPause);
     if constexpr (!Detail::InheritsQuit<T>) mask |= HookBit(Hook::ApplicationQuit);
+    if constexpr (!Detail::InheritsEarlyUpdate<T>) mask |= HookBit(Hook::EarlyUpdate);
     return mask;
 }
 

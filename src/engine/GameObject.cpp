@@ -96,7 +96,7 @@ void GameObject::SetSiblingIndex(int index) {
 
 Component* GameObject::GetComponentByName(const std::string& typeName) const {
     for (auto& c : _components)
-        if (c->TypeName() == typeName) return c.get();
+        if (c->IsA(typeName)) return c.get();
     return nullptr;
 }
 

@@ -7,6 +7,7 @@ struct State {
     std::set<int> held, down, up;
     Vector2 pointer;
     Vector3 acceleration{0, 0, -1};
+    Vector2 scroll;
 };
 State& S() {
     static State s;
@@ -45,6 +46,10 @@ void Input::SetAcceleration(Vector3 value) {
     S().acceleration = value;
 }
 
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+
 void Input::PressKey(KeyCode key) {
     int k = static_cast<int>(key);
     if (S().held.insert(k).second) S().down.insert(k);
@@ -64,9 +69,13 @@ void Input::PointerUp(int button, Vector2 position) {
 void Input::PointerMove(Vector2 position) {
     S().pointer = position;
 }
+void Input::Scroll(Vector2 delta) {
+    S().scroll = S().scroll + delta;
+}
 void Input::EndFrame() {
     S().down.clear();
     S().up.clear();
+    S().scroll = {};
 }
 void Input::Reset() {
     S() = State{};

@@ -21,6 +21,8 @@ public:
     static Vector2 mousePosition();
     // The device's acceleration in units of gravity; at rest, screen up, (0, 0, -1).
     static Vector3 acceleration();
+    // Wheel movement this frame (y up, x right), in wheel steps.
+    static Vector2 mouseScrollDelta();
 
     // Host side: events arrive between frames and count for the next frame.
     static void PressKey(KeyCode key);
@@ -29,7 +31,8 @@ public:
     static void PointerUp(int button, Vector2 position);
     static void PointerMove(Vector2 position);
     static void SetAcceleration(Vector3 value);
-    // Called by the host after each frame: "down" and "up" last exactly one frame.
+    static void Scroll(Vector2 delta);
+    // Called by the host after each frame: "down", "up" and the wheel's movement last exactly one frame.
     static void EndFrame();
     static void Reset();
 };

@@ -24,6 +24,9 @@ int64_t Time::frameCount() {
 double Time::realtimeSinceStartup() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
 }
+double Time::unscaledTime() {
+    return World::HasCurrent() ? World::Current().unscaledTime : 0;
+}
 double Time::timeScale() {
     return World::HasCurrent() ? World::Current().timeScale : 1;
 }

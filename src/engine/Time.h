@@ -8,6 +8,7 @@ namespace Engine {
 class Time {
 public:
     static double time();            // game time at the start of this frame
+    static double unscaledTime();    // the same, not slowed or sped up by timeScale
     static double deltaTime();       // duration of the last frame
     static double fixedDeltaTime();  // 0.02
     static int64_t frameCount();     // frames begun so far

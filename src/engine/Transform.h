@@ -9,6 +9,7 @@ namespace Engine {
 class Transform : public Component {
 public:
     std::string TypeName() const override { return "Transform"; }
+    bool IsA(const std::string& t) const override { return t == "Transform" || Component::IsA(t); }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
 
     Vector3 localPosition;

@@ -168,6 +168,7 @@ void World::Step(double dt) {
         _tasks.RunFixedStep();
     }
     if (steps == 16) _fixedAccumulator = 0;  // a long stall does not replay every missed step
+    ForEachActive(Hook::EarlyUpdate, [](Component* c) { c->EarlyUpdate(); });
     ForEachActive(Hook::Update, [](Component* c) { c->Update(); });
     _tasks.RunTaskPhase(_taskBudget);
     ForEachActive(Hook::LateUpdate, [](Component* c) { c->LateUpdate(); });

@@ -32,8 +32,8 @@ public:
     // The root objects in order; never holds a destroyed one.
     const std::vector<GameObject*>& roots() const { return _roots.Items(); }
 
-    // Runs one frame: pending starts, fixed steps, updates, resumed tasks, after-frame updates, end of
-    // frame (end-of-frame tasks, then pending destruction).
+    // Runs one frame: pending starts, fixed steps, early updates (input), updates, resumed tasks, after-frame
+    // updates, end of frame (end-of-frame tasks, then pending destruction).
     void Step(double deltaTime);
     void SendFocus(bool hasFocus);
     void SendPause(bool paused);

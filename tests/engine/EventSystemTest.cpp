@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputModule.h"
 #include "engine/ui/Widgets.h"
 
 using namespace Engine;
@@ -50,7 +51,11 @@ struct Scene {
         button.onClick.AddListener([&clicks] { ++clicks; });
         return button;
     }
-    EventSystem& Events() { return GameObject::Create("EventSystem").AddComponent<EventSystem>(); }
+    EventSystem& Events() {
+        GameObject& go = GameObject::Create("EventSystem");
+        go.AddComponent<EventSystems::StandaloneInputModule>();
+        return go.AddComponent<EventSystem>();
+    }
     // One frame with the pointer events the host delivered before it.
     void Frame() {
         world.Step(1.0 / 60);

@@ -81,10 +81,10 @@ void UIRenderer::DrawComponents(const GameObject& object, const Rect& rect, floa
         if (!component->enabled()) continue;
         if (auto* image = dynamic_cast<const UI::Image*>(component.get())) {
             // A picture by sprite name is not drawn yet: the image shows its colour.
-            FillRect(rect, scale, ToColor32(image->color));
+            FillRect(rect, scale, ToColor32(image->drawnColor()));
         } else if (auto* raw = dynamic_cast<const UI::RawImage*>(component.get())) {
             if (const Asset* texture = raw->texture.get())
-                DrawTexture(rect, scale, *texture, ToColor32(raw->color));
+                DrawTexture(rect, scale, *texture, ToColor32(raw->drawnColor()));
         } else if (auto* slider = dynamic_cast<const UI::Slider*>(component.get())) {
             if (HasChildImages(object)) continue;  // the scene draws this slider with images of its own
             FillRect(rect, scale, BarBackground);
@@ -94,7 +94,7 @@ void UIRenderer::DrawComponents(const GameObject& object, const Rect& rect, floa
         } else if (auto* text = dynamic_cast<const UI::Text*>(component.get())) {
             UI::PixelRect box = UI::ToPixels(rect, scale, _height);
             TextKey key{text->text, static_cast<int>(std::lround(text->fontSize * scale)),
-                        ToColor32(text->color), std::max(box.width, 0)};
+                        ToColor32(text->drawnColor()), std::max(box.width, 0)};
             if (key.colour.a == 0) continue;
             const TextCache::Drawn* drawn = _texts->Get(key);
             if (!drawn) continue;

@@ -158,6 +158,12 @@ void Window::PollEvents() {
             case SDL_MOUSEMOTION:
                 Input::PointerMove(FramePoint(e.motion.x, e.motion.y));
                 break;
+            case SDL_MOUSEWHEEL: {
+                // SDL counts a flipped wheel the other way; the engine counts up and right as positive.
+                float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::Scroll({e.wheel.x * flip, e.wheel.y * flip});
+                break;
+            }
             default:
                 break;
         }

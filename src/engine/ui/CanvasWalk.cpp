@@ -33,6 +33,20 @@ CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {
     return placement;
 }
 
+bool ScreenRectOf(const GameObject& object, Rect& screenRect) {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+    const GameObject& root = *chain.back();
+    if (!root.GetComponent<Canvas>()) return false;
+    const CanvasPlacement canvas = PlaceCanvas(root, ScreenSize());
+    Rect rect = canvas.rect;
+    for (size_t i = chain.size() - 1; i-- > 0;)
+        if (const RectTransform* rt = chain[i]->rectTransform()) rect = LayoutRect(rect, *rt);
+    screenRect = {rect.x * canvas.scale, rect.y * canvas.scale, rect.width * canvas.scale,
+                  rect.height * canvas.scale};
+    return true;
+}
+
 Vector2 ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }

@@ -28,6 +28,10 @@ CanvasPlacement PlaceCanvas(const GameObject& canvasRoot, Vector2 screenSize);
 // The screen size as the engine reports it (Screen::width x Screen::height).
 Vector2 ScreenSize();
 
+// Where `object` lies on the screen, in pixels from the bottom left (unrounded), as the walk below places
+// it under its root canvas; false when its root carries no Canvas.
+bool ScreenRectOf(const GameObject& object, Rect& screenRect);
+
 // Calls visit(object, rect) for `object` and every active object below it, parents before children in
 // sibling order (the draw order); rect is in canvas units. An object without a RectTransform takes its
 // parent's rectangle.

@@ -1,20 +1,21 @@
-// Pointer presses, releases and clicks from the engine's input, delivered through the raycasters.
+// The current event system, its selection and its raycast over all canvases.
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 
-#include "engine/Input.h"
+#include "engine/SceneLoadContext.h"
 #include "engine/World.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputModule.h"
 
 namespace Engine::EventSystems {
 namespace {
-// The event system that reads the input: the last one enabled that is still enabled.
-Ref<EventSystem>& Current() {
-    static Ref<EventSystem> current;  // main thread only, like the scene
-    return current;
+// The enabled event systems, in the order they were enabled; the first one is current and reads the input.
+std::vector<Ref<EventSystem>>& Enabled() {
+    static std::vector<Ref<EventSystem>> enabled;  // main thread only, like the scene
+    return enabled;
 }
 }  // namespace
 
@@ -23,15 +24,64 @@ GameObject* BaseEventData::selectedObject() const {
 }
 
 EventSystem* EventSystem::current() {
-    return Current().get();
+    auto& enabled = Enabled();
+    std::erase_if(enabled, [](const Ref<EventSystem>& e) { return !e; });
+    return enabled.empty() ? nullptr : enabled.front().get();
+}
+
+void EventSystem::SetCurrent(EventSystem* eventSystem) {
+    if (!eventSystem || !eventSystem->isActiveAndEnabled()) return;
+    auto& enabled = Enabled();
+    std::erase_if(enabled, [&](const Ref<EventSystem>& e) { return !e || e.get() == eventSystem; });
+    enabled.insert(enabled.begin(), Ref<EventSystem>(eventSystem));
+}
+
+void EventSystem::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "pixelDragThreshold", pixelDragThreshold);
+    ctx.Read(f, "sendNavigationEvents", sendNavigationEvents);
+    ctx.Read(f, "firstSelectedGameObject", firstSelectedGameObject);
 }
 
 void EventSystem::OnEnable() {
-    Current() = this;
+    auto& enabled = Enabled();
+    std::erase_if(enabled, [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
+    enabled.emplace_back(this);
 }
 
 void EventSystem::OnDisable() {
-    if (Current().get() == this) Current() = nullptr;
+    std::erase_if(Enabled(), [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
+}
+
+BaseInputModule* EventSystem::currentInputModule() const {
+    for (BaseInputModule* module : gameObject().GetComponents<BaseInputModule>())
+        if (module->isActiveAndEnabled()) return module;
+    return nullptr;
+}
+
+const PointerEventData* EventSystem::pointer() const {
+    BaseInputModule* module = currentInputModule();
+    return module ? module->primaryPointer() : nullptr;
+}
+
+void EventSystem::EarlyUpdate() {
+    if (current() != this) return;  // a second event system in the scene stays idle
+    if (!_firstSelectionDone) {
+        _firstSelectionDone = true;
+        if (GameObject* first = firstSelectedGameObject.get()) SetSelectedGameObject(first);
+    }
+    if (BaseInputModule* module = currentInputModule()) module->Process(*this);
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* eventData) {
+    if (_selecting) return;  // a select or deselect handler selecting again would recurse
+    if (selected == _selected.get()) return;
+    BaseEventData own(this);
+    BaseEventData& data = eventData ? *eventData : own;
+    _selecting = true;
+    ExecuteEvents::Execute<IDeselectHandler>(_selected.get(), data, &IDeselectHandler::OnDeselect);
+    _selected = selected;
+    ExecuteEvents::Execute<ISelectHandler>(selected, data, &ISelectHandler::OnSelect);
+    _selecting = false;
 }
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
@@ -43,65 +93,15 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
             raycaster->Raycast(eventData, results, static_cast<int>(rank));
     std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.canvasRank != b.canvasRank) return a.canvasRank > b.canvasRank;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.distance < b.distance;
     });
+    for (size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<int>(i);
 }
 
-RaycastResult EventSystem::TopmostAt(Vector2 position) {
-    _pointer.position = position;
-    std::vector<RaycastResult> hits;
-    RaycastAll(_pointer, hits);
-    _pointer.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    return _pointer.pointerCurrentRaycast;
-}
-
-void EventSystem::Update() {
-    if (current() != this) return;  // a second event system in the scene stays idle
-    const bool down = Input::GetMouseButtonDown(0);
-    const bool up = Input::GetMouseButtonUp(0);
-    const Vector2 at = Input::mousePosition();
-    if (!down && !up) {
-        _pointer.position = at;
-        return;
-    }
-    // Both edges in one frame: held now means it was released and pressed again, otherwise a tap.
-    if (down && up && Input::GetMouseButton(0)) {
-        Release(at);
-        Press(at);
-        return;
-    }
-    if (down) Press(at);
-    if (up) Release(at);
-}
-
-void EventSystem::Press(Vector2 position) {
-    RaycastResult hit = TopmostAt(position);
-    _pointer.pressPosition = position;
-    _pointer.button = PointerEventData::InputButton::Left;
-    _pointer.pointerPressRaycast = hit;
-    _pointer.eligibleForClick = true;
-    GameObject* target = hit.gameObject.get();
-    _pointer.rawPointerPress = target;
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-        target, _pointer, &IPointerDownHandler::OnPointerDown);
-    // An object that takes clicks but not presses still counts as pressed, so its click can follow.
-    if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
-    _pointer.pointerPress = pressed;
-}
-
-void EventSystem::Release(Vector2 position) {
-    RaycastResult hit = TopmostAt(position);
-    GameObject* pressed = _pointer.pointerPress.get();
-    ExecuteEvents::Execute<IPointerUpHandler>(pressed, _pointer, &IPointerUpHandler::OnPointerUp);
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.gameObject.get());
-    // The up handler may have destroyed or hidden the pressed object: read it again.
-    pressed = _pointer.pointerPress.get();
-    if (pressed && pressed == clickHandler && _pointer.eligibleForClick)
-        ExecuteEvents::Execute<IPointerClickHandler>(pressed, _pointer,
-                                                     &IPointerClickHandler::OnPointerClick);
-    _pointer.eligibleForClick = false;
-    _pointer.pointerPress = nullptr;
-    _pointer.rawPointerPress = nullptr;
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    BaseInputModule* module = currentInputModule();
+    return module && module->IsPointerOverGameObject(pointerId);
 }
 
 }  // namespace Engine::EventSystems

@@ -1,4 +1,4 @@
-// Hit-testing a canvas's graphics with the renderer's own walk and pixel edges.
+// Hit-testing a canvas's graphics with the renderer's own walk and pixel edges, and the touch filters.
 #include "engine/ui/GraphicRaycaster.h"
 
 #include "engine/GameObject.h"
@@ -6,6 +6,22 @@
 #include "engine/ui/Widgets.h"
 
 namespace Engine::UI {
+
+bool PassesRaycastFilters(const GameObject& object, Vector2 screenPoint, const Camera* eventCamera) {
+    bool ignoreParentGroups = false;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        for (const auto& component : o->components()) {
+            auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(component.get());
+            if (!filter || !component->enabled()) continue;
+            if (auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+                if (ignoreParentGroups) continue;  // a group below cut the groups above off
+                if (group->ignoreParentGroups) ignoreParentGroups = true;
+            }
+            if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+        }
+    }
+    return true;
+}
 
 void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
                                std::vector<EventSystems::RaycastResult>& results, int canvasRank) const {
@@ -21,12 +37,15 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
             int at = depth++;  // every drawn graphic takes a place in the order, hit or not
             if (!graphic->raycastTarget || !ContainsScreenPoint(rect, canvas.scale, eventData.position))
                 continue;
+            if (!PassesRaycastFilters(object, eventData.position, eventCamera())) continue;
             EventSystems::RaycastResult hit;
             hit.gameObject = const_cast<GameObject*>(&object);
             hit.module = const_cast<GraphicRaycaster*>(this);
             hit.depth = at;
             hit.sortingOrder = sortingOrder;
             hit.canvasRank = canvasRank;
+            hit.screenPosition = eventData.position;
+            hit.worldPosition = {eventData.position.x / canvas.scale, eventData.position.y / canvas.scale, 0};
             results.push_back(hit);
         }
     });

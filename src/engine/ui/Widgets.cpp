@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputModule.h"
+#include "engine/ui/Toggle.h"
 
 namespace Engine::UI {
 
@@ -18,6 +20,26 @@ void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
 void CanvasScaler::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "referenceResolution", referenceResolution);
     ctx.Read(f, "matchWidthOrHeight", matchWidthOrHeight);
+}
+
+void CanvasGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "alpha", alpha);
+    ctx.Read(f, "interactable", interactable);
+    ctx.Read(f, "blocksRaycasts", blocksRaycasts);
+    ctx.Read(f, "ignoreParentGroups", ignoreParentGroups);
+}
+
+bool GroupsAllowInteraction(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        bool stop = false;
+        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
+            if (!group->enabled()) continue;
+            if (!group->interactable) return false;
+            if (group->ignoreParentGroups) stop = true;
+        }
+        if (stop) break;
+    }
+    return true;
 }
 
 void Graphic::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
@@ -37,45 +59,21 @@ void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "fillAmount", fillAmount);
 }
 
-void Slider::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
-    ctx.ReadComponent(f, "fillRect", fillRect);
-    ctx.Read(f, "minValue", minValue);
-    ctx.Read(f, "maxValue", maxValue);
-    float v = _value;
-    if (ctx.Read(f, "value", v)) SetValue(v);
-    UpdateVisuals();
-}
-
-void Slider::SetValue(float v) {
-    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    bool changed = v != _value;
-    _value = v;
-    UpdateVisuals();  // also when unchanged: the range may have changed since
-    if (!changed) return;
-    onValueChanged.Invoke(v);
-}
-
-void Slider::UpdateVisuals() {
-    RectTransform* fill = fillRect.get();
-    if (!fill) return;
-    fill->anchorMin = {0, 0};
-    fill->anchorMax = {std::clamp(normalizedValue(), 0.0f, 1.0f), 1};
-}
-
-float Slider::normalizedValue() const {
-    return maxValue == minValue ? 0 : (_value - minValue) / (maxValue - minValue);
-}
-
 void RegisterWidgetComponents() {
     ComponentRegistry::Register<Canvas>("Canvas");
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Image>("Image");
     ComponentRegistry::Register<RawImage>("RawImage");
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+    ComponentRegistry::Register<Selectable>("Selectable");
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Register<Toggle>("Toggle");
+    ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
     ComponentRegistry::Register<EventSystems::EventSystem>("EventSystem");
+    ComponentRegistry::Register<EventSystems::StandaloneInputModule>("StandaloneInputModule");
 }
 
 }  // namespace Engine::UI

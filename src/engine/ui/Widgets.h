@@ -1,5 +1,5 @@
-// Interface primitives the shell's screens use: canvas, canvas scaler, text, image, raw image, slider. State
-// only; a renderer draws it.
+// Interface primitives the shell's screens use: canvas, canvas scaler, canvas group, text, image, raw image
+// (and, through the headers below, the controls). State only; a renderer draws it.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,8 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
+#include "engine/ui/RaycastFilter.h"
+#include "engine/ui/Slider.h"  // IWYU pragma: export
 
 namespace Engine::UI {
 
@@ -30,16 +32,45 @@ public:
     float matchWidthOrHeight = 0;
 };
 
+// Alpha, interactivity and raycast blocking for an object and everything below it. Groups multiply down the
+// parents until one with ignoreParentGroups; blocksRaycasts false lets the pointer through the graphics
+// below it, interactable false turns their selectables (buttons, toggles, sliders) off.
+class CanvasGroup : public Component, public ICanvasRaycastFilter {
+public:
+    std::string TypeName() const override { return "CanvasGroup"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    bool IsRaycastLocationValid(Vector2, const Camera*) const override { return blocksRaycasts; }
+
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+};
+
+// Whether the enabled canvas groups on `object` and its parents (up to one with ignoreParentGroups) let
+// its selectables be used.
+bool GroupsAllowInteraction(const GameObject& object);
+
 class Graphic : public Component {
 public:
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "Graphic" || Component::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     Color color;
     bool raycastTarget = true;
+    // The alpha of the graphic's renderer, apart from its colour (a toggle hides its check mark with 0);
+    // a hidden graphic is still a raycast target.
+    float rendererAlpha = 1;
+    Color drawnColor() const { return {color.r, color.g, color.b, color.a * rendererAlpha}; }
 };
 
 class Text : public Graphic {
 public:
     std::string TypeName() const override { return "Text"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "Text" || Graphic::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     std::string text;
     int fontSize = 14;
@@ -48,6 +79,9 @@ public:
 class Image : public Graphic {
 public:
     std::string TypeName() const override { return "Image"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "Image" || Graphic::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     std::string sprite;  // asset name of the picture shown
     float fillAmount = 1;
@@ -59,27 +93,6 @@ class RawImage : public Graphic {
 public:
     std::string TypeName() const override { return "RawImage"; }
     Ref<Asset> texture;  // owned by its bundle; reads as null once the bundle has released it
-};
-
-class Slider : public Component {
-public:
-    std::string TypeName() const override { return "Slider"; }
-    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
-
-    float minValue = 0;
-    float maxValue = 1;
-    float value() const { return _value; }
-    // Clamps to [minValue, maxValue], lays out the fill and tells the listeners when the value changed.
-    void SetValue(float v);
-    float normalizedValue() const;
-    Events::Event<float> onValueChanged;
-    // The fill's rectangle: SetValue stretches it from the left edge to the value (anchors 0..value
-    // across, 0..1 up), so a bar drawn with images shows the value.
-    Ref<RectTransform> fillRect;
-    void UpdateVisuals();
-
-private:
-    float _value = 0;
 };
 
 // Registers the primitives with the component registry so scene files can name them.

@@ -280,7 +280,7 @@ TEST_F(ContentPacker, RefusesNamingTheFileAndLeavesTheEarlierTreeAsItWas) {
          {"cell.template", "Cell: Image.sprite", "nothing.png"}},
         {"a sprite field naming a clip",
          {{"assets/cells/cell.template", Template(R"("click.wav")", R"("")")}},
-         {"cell.template", "Image.sprite", "click.wav"}},
+         {"cell.template", "Image.sprite", "click.wav", "reads kind texture"}},
         {"a clip field that is no name",
          {{"assets/cells/cell.template", Template(R"("bg.png")", "5")}},
          {"cell.template", "AudioSource.clip"}},

@@ -91,9 +91,9 @@ void AddTemplateNeeds(const PackedAsset& t, const std::map<std::string, PackedAs
                                      field.assetName + "\", which is no packed asset");
         if (it->second.file->kind != field.kind)
             throw std::runtime_error(
-                t.file->source.string() + ": " + field.where + " names \"" + field.assetName + "\", a " +
-                Engine::AssetKindName(it->second.file->kind) + " where a " +
-                Engine::AssetKindName(field.kind) + " belongs (" + it->second.file->source.string() + ")");
+                t.file->source.string() + ": " + field.where + " names \"" + field.assetName + "\" (kind " +
+                Engine::AssetKindName(it->second.file->kind) + ", " + it->second.file->source.string() +
+                "), where the component reads kind " + Engine::AssetKindName(field.kind));
         if (it->second.bundle != t.bundle) needs[t.bundle].insert(it->second.bundle);
     }
 }

@@ -10,6 +10,7 @@
 #include "services/CaptureScreenshotMgrApi.h"
 #include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
+#include "ui/ComplexButtonApi.h"
 #include "ui/HUDApi.h"
 #include "ui/ListItemsApi.h"
 
@@ -26,6 +27,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterCaptureScreenshotMgr);
     api.push_back(Lua::Api::RegisterHUD);
     api.push_back(Lua::Api::RegisterListItems);
+    api.push_back(Lua::Api::RegisterComplexButton);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

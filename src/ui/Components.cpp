@@ -3,6 +3,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "ui/ChainedReveal.h"
+#include "ui/ComplexButton.h"
 #include "ui/CopyRectTransform.h"
 #include "ui/EffectHelpers.h"
 #include "ui/HUDImage.h"
@@ -18,6 +19,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<HUDImage>("HUDImage");
     ComponentRegistry::Register<HUDText>("HUDText");
     ComponentRegistry::Register<RedDot>("RedDot");
+    ComponentRegistry::Register<ComplexButton>("ComplexButton");
     ComponentRegistry::Register<ScrollRectItem>("ScrollRectItem");
     ComponentRegistry::Register<SliderText>("SliderText");
     ComponentRegistry::Register<SortingOrderDynamitor>("SortingOrderDynamitor");

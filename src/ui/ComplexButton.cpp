@@ -1,0 +1,98 @@
+// Subscribing the compound button's controls and forwarding to the script callbacks.
+#include "ui/ComplexButton.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/SceneLoadContext.h"
+#include "engine/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Widgets.h"
+#include "ui/RedDot.h"
+
+namespace {
+
+// A list of references from an array of paths.
+template <class T>
+void ReadList(const nlohmann::json& fields, const char* key, const Engine::SceneLoadContext& context,
+              std::vector<Engine::Ref<T>>& out, const std::string& owner) {
+    if (!fields.contains(key)) return;
+    if (!fields[key].is_array())
+        throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " is not an array of paths");
+    out.clear();
+    for (const auto& path : fields[key]) {
+        if (!path.is_string())
+            throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " holds a non-path");
+        Engine::GameObject* object = context.ResolveObject(path.get<std::string>());
+        if constexpr (std::is_same_v<T, Engine::GameObject>)
+            out.emplace_back(object);
+        else
+            out.emplace_back(object ? object->GetComponent<T>() : nullptr);
+    }
+}
+
+}  // namespace
+
+void ComplexButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
+    context.ReadComponent(fields, "mainTgl", mainTgl);
+    context.ReadComponent(fields, "mainSlider", mainSlider);
+    context.ReadComponent(fields, "lockBtn", lockBtn);
+    context.ReadComponent(fields, "normalBtn", normalBtn);
+    context.ReadComponent(fields, "foreBtn", foreBtn);
+    context.ReadComponent(fields, "overlayBtn", overlayBtn);
+    context.ReadComponent(fields, "redDot", redDot);
+    ReadList(fields, "labels", context, labels, name());
+    ReadList(fields, "imgs", context, imgs, name());
+    ReadList(fields, "objs", context, objs, name());
+}
+
+void ComplexButton::Clicked(const VoidDelegate& callback, const char* field) {
+    if (callback)
+        callback();
+    else
+        Engine::Debug::LogError(std::string(field) + " is empty delegate");
+}
+
+void ComplexButton::OnEnable() {
+    // The handlers read the fields when called, so a later registration takes effect at once; each holds
+    // a reference, so a handler left on a control outliving this component calls nothing.
+    Engine::Ref<ComplexButton> self = this;
+    if (auto* toggle = mainTgl.get())
+        toggle->onValueChanged.AddListener(
+            [self](bool on) {
+                if (self && self->onMainTglValueChanged) self->onMainTglValueChanged(on);
+            },
+            this);
+    if (auto* slider = mainSlider.get())
+        slider->onValueChanged.AddListener(
+            [self](float value) {
+                if (self && self->onMainSliderValueChanged) self->onMainSliderValueChanged(value);
+            },
+            this);
+    const std::pair<Engine::UI::Button*, VoidDelegate ComplexButton::*> buttons[] = {
+        {lockBtn.get(), &ComplexButton::onLockBtnClick},
+        {normalBtn.get(), &ComplexButton::onNormalBtnClick},
+        {foreBtn.get(), &ComplexButton::onForeBtnClick},
+        {overlayBtn.get(), &ComplexButton::onOverlayBtnClick}};
+    const char* names[] = {"onLockBtnClick", "onNormalBtnClick", "onForeBtnClick", "onOverlayBtnClick"};
+    for (size_t i = 0; i < 4; ++i) {
+        auto [button, field] = buttons[i];
+        if (!button) continue;
+        const char* fieldName = names[i];
+        button->onClick.AddListener(
+            [self, field, fieldName] {
+                if (self) self->Clicked(self.get()->*field, fieldName);
+            },
+            this);
+    }
+}
+
+void ComplexButton::OnDisable() {
+    if (auto* toggle = mainTgl.get()) toggle->onValueChanged.RemoveListenersWithKey(this);
+    if (auto* slider = mainSlider.get()) slider->onValueChanged.RemoveListenersWithKey(this);
+    for (auto* button : {lockBtn.get(), normalBtn.get(), foreBtn.get(), overlayBtn.get()})
+        if (button) button->onClick.RemoveListenersWithKey(this);
+}

@@ -182,6 +182,9 @@ TEST_F(ContentPacker, GivesEachAssetTheKindItsFolderGivesItsExtension) {
         {"assets/misc/a.png", kPng, K::Texture},
         {"assets/misc/B.PNG", kPng, K::Texture},
         {"assets/misc/c.wav", AudioTest::WavFile(0.05), K::AudioClip},
+        // A tenth of a second of Ogg Vorbis (22050 Hz mono): decodes, so it packs.
+        {"assets/misc/c2.ogg", Engine::ReadWholeFile(VANTRA_SOURCE_DIR "/tests/app/data/tone.ogg").value(),
+         K::AudioClip},
         {"assets/misc/d.template", json, K::ObjectTemplate},
         {"assets/misc/e.material", R"({"shader": "UI/Default"})", K::Material},
         {"assets/misc/f.txt", "text", K::Text},

@@ -10,6 +10,7 @@
 #include "ui/HUDText.h"
 #include "ui/RedDot.h"
 #include "ui/ScrollRectItem.h"
+#include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
 
 namespace UI {
@@ -33,6 +34,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<AwakePlayAni>("AwakePlayAni");
     ComponentRegistry::Register<AwakeAlphaAnime>("AwakeAlphaAnime");
     ComponentRegistry::Register<ToggleEnable>("ToggleEnable");
+    ComponentRegistry::Register<SmallToggleGroup>("SmallToggleGroup");
 }
 
 }  // namespace UI

@@ -9,11 +9,13 @@
 #include "engine/MeshRenderer.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Widgets.h"
 #include "ui/ChainedReveal.h"
 #include "ui/Components.h"
 #include "ui/CopyRectTransform.h"
 #include "ui/EffectHelpers.h"
+#include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
 
 using Engine::GameObject;
@@ -162,4 +164,38 @@ TEST(ChainedReveal, AlphaRevealsAllButTheLastFoundBelowTheNextItemsSecondChild) 
     EXPECT_TRUE(hidden[0]->activeSelf());
     EXPECT_TRUE(hidden[1]->activeSelf());
     EXPECT_FALSE(hidden[2]->activeSelf());
+}
+
+TEST(SmallToggleGroup, FoldsInToBackgroundsAt46And92And138AndOutFadingInTurn) {
+    Engine::World world;
+    auto& group = GameObject::Create("Group", nullptr, true);
+    auto& groupAlpha = group.AddComponent<Engine::UI::CanvasGroup>();
+    std::vector<Engine::UI::CanvasGroup*> alphas;
+    std::vector<Engine::Transform*> backgrounds;
+    for (int i = 0; i < 3; ++i) {
+        auto& child = GameObject::Create("T" + std::to_string(i), &group, true);
+        child.AddComponent<Engine::UI::Toggle>();
+        alphas.push_back(&child.AddComponent<Engine::UI::CanvasGroup>());
+        backgrounds.push_back(&GameObject::Create("Background", &child, true).transform());
+    }
+    auto& folds = group.AddComponent<SmallToggleGroup>();
+    world.Step(0.02);
+    ASSERT_EQ(folds.smallToggles.size(), 3u);
+    folds.OnClickedToggle(false);
+    EXPECT_FALSE(group.activeSelf());
+    EXPECT_EQ(groupAlpha.alpha, 0);
+    for (int i = 0; i < 3; ++i) world.Step(0.02);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(backgrounds[i]->localPosition.y, 46.0f * float(i + 1)) << i;
+        EXPECT_EQ(alphas[i]->alpha, 0) << i;
+    }
+    folds.OnClickedToggle(true);
+    EXPECT_TRUE(group.activeSelf());
+    EXPECT_EQ(groupAlpha.alpha, 1);
+    for (int i = 0; i < 6; ++i) world.Step(0.02);  // 0.12 s: the first fade and every slide are done
+    EXPECT_FLOAT_EQ(alphas[0]->alpha, 1);
+    EXPECT_EQ(alphas[2]->alpha, 0);  // the fades come one after another
+    for (auto* b : backgrounds) EXPECT_FLOAT_EQ(b->localPosition.y, 0);
+    for (int i = 0; i < 12; ++i) world.Step(0.02);
+    for (auto* a : alphas) EXPECT_FLOAT_EQ(a->alpha, 1);
 }

@@ -92,6 +92,12 @@ FloatTween Fade(UI::Graphic& graphic, float to, float duration) {
         graphic, [p] { return p->color.a; }, [p](const float& v) { p->color.a = v; }, to, duration);
 }
 
+FloatTween Fade(UI::CanvasGroup& group, float to, float duration) {
+    UI::CanvasGroup* p = &group;
+    return Start<float>(
+        group, [p] { return p->alpha; }, [p](const float& v) { p->alpha = v; }, to, duration);
+}
+
 FloatTween To(Object& target, std::function<float()> get, std::function<void(float)> set, float to,
               float duration) {
     return Start<float>(

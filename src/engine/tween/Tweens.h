@@ -12,8 +12,9 @@ namespace Engine {
 class Transform;
 class RectTransform;
 namespace UI {
+class CanvasGroup;
 class Graphic;
-}
+}  // namespace UI
 }  // namespace Engine
 
 namespace Engine::Tweening {
@@ -31,6 +32,8 @@ std::shared_ptr<Tweener<Vector3>> Scale(Transform& transform, Vector3 to, float 
 std::shared_ptr<Tweener<Vector3>> Scale(Transform& transform, float to, float duration);
 // The alpha of a graphic's colour.
 FloatTween Fade(UI::Graphic& graphic, float to, float duration);
+// The alpha of a canvas group (everything below it).
+FloatTween Fade(UI::CanvasGroup& group, float to, float duration);
 // Any float of any object, through a getter and a setter.
 FloatTween To(Object& target, std::function<float()> get, std::function<void(float)> set, float to,
               float duration);

@@ -248,7 +248,10 @@ int Scale(lua_State* L) {
 
 int Fade(lua_State* L) {
     Args a(L);
-    PushTween(L, Tw::Fade(*a.Object<Engine::UI::Graphic>(1), Seconds(a, 2), Seconds(a, 3)));
+    if (auto* group = dynamic_cast<Engine::UI::CanvasGroup*>(a.AnyObject(1)))
+        PushTween(L, Tw::Fade(*group, Seconds(a, 2), Seconds(a, 3)));
+    else
+        PushTween(L, Tw::Fade(*a.Object<Engine::UI::Graphic>(1), Seconds(a, 2), Seconds(a, 3)));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 namespace Engine {
 
 void SiblingList::Append(GameObject* object) {
+    if (_holes > 0 && _holes * 2 >= _items.size()) Compact();  // after as many removals: O(1) amortised
     object->_siblingIndex = _items.size();
     _items.push_back(object);
 }

@@ -1,5 +1,6 @@
 // The ordered children of an object, or the roots of a world: removal is O(1), leaving a hole closed on the
-// next read.
+// next read, or on an append once holes are half the list (a list only ever added to and removed from,
+// never read, stays within twice its live objects).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ public:
         return _items;
     }
     bool Empty() const { return _items.size() == _holes; }
+    size_t slots() const { return _items.size(); }  // live objects and holes
     void Append(GameObject* object);
     // Takes the object out; it must be in this list (its sibling index says where).
     void Remove(GameObject* object);

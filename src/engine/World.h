@@ -31,6 +31,8 @@ public:
     GameObject& CreateObject(const std::string& name, GameObject* parent, bool rect);
     // The root objects in order; never holds a destroyed one.
     const std::vector<GameObject*>& roots() const { return _roots.Items(); }
+    // Entries the root list holds, holes of destroyed roots included (tests, diagnostics).
+    size_t rootSlots() const { return _roots.slots(); }
 
     // Runs one frame: pending starts, fixed steps, early updates (input), updates, resumed tasks, after-frame
     // updates, end of frame (end-of-frame tasks, then pending destruction).

@@ -182,6 +182,25 @@ TEST(Hierarchy, SiblingsKeepTheirOrderAndIndicesAsOthersAreDestroyed) {
     EXPECT_EQ(world.roots(), (std::vector<GameObject*>{&parent, kids[0]}));
 }
 
+TEST(Hierarchy, ObjectsMadeAndDestroyedWhileNobodyReadsTheRootsLeaveNoGrowingList) {
+    World world;
+    auto& keep = GameObject::Create("keep");
+    auto& parent = GameObject::Create("parent");
+    auto& child = GameObject::Create("child", &parent);
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* root = &GameObject::Create("r" + std::to_string(i));
+        GameObject* kid = &GameObject::Create("k" + std::to_string(i), &parent);
+        Object::DestroyImmediate(i % 2 ? root : kid);
+        Object::DestroyImmediate(i % 2 ? kid : root);
+    }
+    EXPECT_LE(world.rootSlots(), 5u) << "holes are closed as objects come and go";
+    EXPECT_EQ(world.roots(), (std::vector<GameObject*>{&keep, &parent}));
+    EXPECT_EQ(parent.children(), std::vector<GameObject*>{&child});
+    EXPECT_EQ(parent.GetSiblingIndex(), 1);
+    auto& late = GameObject::Create("late");
+    EXPECT_EQ(late.GetSiblingIndex(), 2);
+}
+
 TEST(Hierarchy, DeactivatingAParentWhoseChildDestroysASiblingDisablesEachSurvivorOnce) {
     struct Disabler : Component {
         Log* log;

@@ -224,6 +224,56 @@ TEST_F(ManagerTest, ReleasingAClassCancelsItsAsynchronousLoads) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Recycled by a release policy or through the handle itself (a script's l:Recycle()), a loader handle stays
+// inert for good, and every way the manager reaches the class's loader gets a fresh one instead.
+TEST_F(ManagerTest, ARecycledLoaderHandleIsInertAndTheClassGetsAFreshLoader) {
+    for (bool byPolicy : {true, false}) {
+        SCOPED_TRACE(byPolicy ? "ReleaseUI" : "the handle's Recycle");
+        std::shared_ptr<Kit::Loader> old = mgr->ReturnResLoader("Shop");
+        Ref<Engine::Asset> a = old->LoadAsset("a.txt");
+        Engine::Texture* before = nullptr;
+        mgr->LoadTextureSync("Shop", "bg.png", [&](Engine::Texture* t) { before = t; });
+        ASSERT_TRUE(a && before);
+        if (byPolicy)
+            mgr->ReleaseUI("Shop");
+        else
+            old->Recycle();
+        EXPECT_TRUE(old->recycled());
+        EXPECT_FALSE(a) << "what it held is released";
+        EXPECT_FALSE(Kit::Catalog::Instance().IsOpen("ui.ab"));
+        // (art.ab may stay open: the process-wide material and clip loaders of earlier tests hold it.)
+        const size_t open = Kit::Catalog::Instance().openCount();
+
+        // The old handle: loads nothing, opens nothing, queues nothing, calls nobody.
+        int called = 0;
+        EXPECT_EQ(old->LoadAsset("a.txt"), nullptr);
+        EXPECT_EQ(old->LoadSprite("bg.png"), nullptr);
+        old->AddLoad("a.txt", [&](bool, const Kit::Resource&) { ++called; });
+        old->LoadAsync();
+        EXPECT_EQ(old->pendingCount(), 0u);
+        EXPECT_EQ(old->heldCount(), 0u);
+        EXPECT_EQ(Kit::Catalog::Instance().openCount(), open);
+
+        // The class's loads: a synchronous one first (the path that remembers the class's loader).
+        Engine::Texture* after = nullptr;
+        mgr->LoadTextureSync("Shop", "ui/bg.png", [&](Engine::Texture* t) { after = t; });
+        EXPECT_NE(after, nullptr);
+        std::shared_ptr<Kit::Loader> fresh = mgr->ReturnResLoader("Shop");
+        EXPECT_NE(fresh, old);
+        EXPECT_FALSE(fresh->recycled());
+        EXPECT_EQ(fresh->heldCount(), 1u) << "the load went to the fresh loader";
+        EXPECT_EQ(TextOf(fresh->LoadAsset("a.txt")), "A");
+        Engine::Texture* later = nullptr;
+        mgr->LoadTextureAsync("Shop", "bg.png", [&](Engine::Texture* t) { later = t; });
+        for (int i = 0; i < 100 && !later; ++i) world.Step(0.016);
+        EXPECT_EQ(later, after);
+        EXPECT_EQ(called, 0) << "the old handle's listener never runs";
+        EXPECT_EQ(old->LoadAsset("a.txt"), nullptr) << "still inert beside its replacement";
+        mgr->ReleaseUI("Shop");
+        EXPECT_FALSE(mgr->HasLoader("Shop"));
+    }
+}
+
 TEST_F(ManagerTest, ASecondInitReadsTheTableAgain) {
     // Init reads from the application's folders: point them at this tree.
     Engine::Application::Configure(pers().string(), stream().string(), dir.path.string(),

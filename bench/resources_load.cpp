@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,15 +60,17 @@ int main() {
     Kit::Catalog::Instance().Configure(Engine::ResourceTable::Parse(table.ToBytes()), {}, dir.string() + "/",
                                        dir.string() + "/");
 
-    // Both sides get their names ready-made: a script passes the path it has, the reader the name it has.
+    // Both sides get their arguments ready-made: the manager the path, class name and callback a caller
+    // holds, the reader the asset name.
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back("ui/" + name);
     long found = 0;
+    const IResourcesManager::ClassName owner = "bench";
+    const std::function<void(Engine::Texture*)> count = [&](Engine::Texture* t) { found += t != nullptr; };
     auto throughManager = [&] {
         auto t0 = Clock::now();
-        for (const std::string& path : paths)
-            mgr.LoadTextureSync("bench", path, [&](Engine::Texture* t) { found += t != nullptr; });
-        mgr.ReleaseUI("bench");
+        for (const std::string& path : paths) mgr.LoadTextureSync(owner, path, count);
+        mgr.ReleaseUI(owner);
         return Seconds(t0, Clock::now());
     };
     auto throughReader = [&] {

@@ -4,10 +4,14 @@
 #include "engine/ComponentRegistry.h"
 #include "ui/ChainedReveal.h"
 #include "ui/ComplexButton.h"
+#include "ui/ConsecutiveReactButton.h"
 #include "ui/CopyRectTransform.h"
+#include "ui/CustomStandaloneInputModule.h"
+#include "ui/Draggable.h"
 #include "ui/EffectHelpers.h"
 #include "ui/HUDImage.h"
 #include "ui/HUDText.h"
+#include "ui/LoopImagedButton.h"
 #include "ui/RedDot.h"
 #include "ui/ScrollRectItem.h"
 #include "ui/SmallToggleGroup.h"
@@ -35,6 +39,10 @@ void RegisterComponents() {
     ComponentRegistry::Register<AwakeAlphaAnime>("AwakeAlphaAnime");
     ComponentRegistry::Register<ToggleEnable>("ToggleEnable");
     ComponentRegistry::Register<SmallToggleGroup>("SmallToggleGroup");
+    ComponentRegistry::Register<ConsecutiveReactButton>("ConsecutiveReactButton");
+    ComponentRegistry::Register<LoopImagedButton>("LoopImagedButton");
+    ComponentRegistry::Register<Draggable>("Draggable");
+    ComponentRegistry::Register<CustomStandaloneInputModule>("CustomStandaloneInputModule");
 }
 
 }  // namespace UI

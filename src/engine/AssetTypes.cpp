@@ -2,6 +2,7 @@
 #include "engine/Asset.h"
 #include "engine/AudioClip.h"
 #include "engine/Material.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Texture.h"
 
 namespace Engine {
@@ -14,6 +15,8 @@ std::unique_ptr<Asset> MakeAsset(std::string name, AssetKind kind, std::string d
             return std::make_unique<AudioClip>(std::move(name), std::move(data));
         case AssetKind::Material:
             return std::make_unique<Material>(std::move(name), std::move(data));
+        case AssetKind::ObjectTemplate:
+            return std::make_unique<ObjectTemplate>(std::move(name), std::move(data));
         default:
             return std::make_unique<Asset>(std::move(name), kind, std::move(data), width, height);
     }

@@ -30,7 +30,10 @@ bool Component::CompareTag(const std::string& tag) const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (!_gameObject->activeInHierarchy() || World::Current().loading()) return;
+    // Not attached yet, part of a template, inactive or loading: the hooks wait (or never run).
+    if (!_gameObject || _gameObject->inert() || !_gameObject->activeInHierarchy() ||
+        World::Current().loading())
+        return;
     if (enabled)
         World::Current().EnableComponent(this);
     else
@@ -42,6 +45,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::Deserialize(const nlohmann::json&, SceneLoadContext&) {}
+void Component::Serialize(nlohmann::json&, SceneSaveContext&) const {}
 
 TaskHandle Component::StartCoroutine(Task task) {
     return World::Current().Tasks().Start(std::move(task), this);

@@ -18,6 +18,7 @@ namespace Engine {
 class GameObject;
 class Transform;
 class SceneLoadContext;
+class SceneSaveContext;
 class World;
 struct TaskEntry;
 
@@ -60,6 +61,9 @@ public:
 
     // Reads the component's fields from a scene or template document.
     virtual void Deserialize(const nlohmann::json& fields, SceneLoadContext& context);
+    // Writes the fields Deserialize reads, so that Deserialize of them gives the same state (how
+    // Instantiate copies a component). A class with fields overrides both, side by side.
+    virtual void Serialize(nlohmann::json& fields, SceneSaveContext& context) const;
 
     // Resumable tasks hosted by this component; they end when it is destroyed.
     TaskHandle StartCoroutine(Task task);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/Debug.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -46,6 +47,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::ActivationChanged(bool wasActive) {
+    if (_inert) return;  // a template's components are never woken
     bool now = activeInHierarchy();
     if (now == wasActive || World::Current().loading()) return;
     World& world = World::Current();
@@ -71,6 +73,11 @@ void GameObject::ActivationChanged(bool wasActive) {
 
 void GameObject::SetParent(GameObject* parent) {
     if (parent == _parent || parent == this) return;
+    if (_inert || (parent && parent->_inert)) {
+        Debug::LogWarning("GameObject " + _name +
+                          ": a template object is not moved into or out of a template");
+        return;
+    }
     for (GameObject* p = parent; p; p = p->_parent)
         if (p == this) return;  // would make a cycle
     bool was = activeInHierarchy();
@@ -104,6 +111,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component& ref = *component;
     _components.push_back(std::move(component));
+    if (_inert) return ref;  // outside the frame: no hooks
     World& world = World::Current();
     world.Register(&ref);
     if (activeInHierarchy() && !world.loading()) world.AwakeAndEnable(&ref);

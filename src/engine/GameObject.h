@@ -18,7 +18,8 @@ class GameObject : public Object {
 public:
     ~GameObject() override;
 
-    // Creates an object in the current world; `rect` gives it a RectTransform (interface objects).
+    // Creates an object in the current world; `rect` gives it a RectTransform (interface objects). Under a
+    // template object it is a part of that template (inert, as below).
     static GameObject& Create(const std::string& name, GameObject* parent = nullptr, bool rect = false);
     // An active object by name anywhere, or by path from a root ("City/Cameras/LineCamera").
     static GameObject* Find(const std::string& nameOrPath);
@@ -43,6 +44,11 @@ public:
     void SetParent(GameObject* parent);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
+
+    // A part of an object template (engine/ObjectTemplate.h): it lives outside the scene (never found by
+    // Find, never destroyed by scene loads), its components run no hook, it cannot be moved into the scene
+    // nor destroyed by Destroy; its asset's release destroys it. Instantiate copies it into the scene.
+    bool inert() const { return _inert; }
 
     bool survivesSceneLoad() const { return _survivesSceneLoad; }
     void DontDestroyOnLoad() { _survivesSceneLoad = true; }
@@ -93,6 +99,7 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _survivesSceneLoad = false;
+    bool _inert = false;
     bool _tearingDown = false;  // its destruction is under way
     GameObject* _parent = nullptr;
     size_t _siblingIndex = kNoSibling;  // its index in its parent's children or the world's roots

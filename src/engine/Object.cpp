@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -20,11 +22,25 @@ const std::shared_ptr<Object*>& Object::aliveCell() const {
     return _alive;
 }
 
+namespace {
+// A template's objects and components go with their asset only: a copy made later must find it whole.
+bool RefusedAsTemplatePart(const Object* object) {
+    const GameObject* go = dynamic_cast<const GameObject*>(object);
+    if (!go)
+        if (auto* c = dynamic_cast<const Component*>(object)) go = &c->gameObject();
+    if (!go || !go->inert()) return false;
+    Debug::LogError("Destroying an object template is not permitted: " + object->name() +
+                    " goes when its asset is released");
+    return true;
+}
+}  // namespace
+
 void Object::Destroy(Object* object) {
-    if (object && !object->_destroyRequested) World::Current().RequestDestroy(object);
+    if (object && !object->_destroyRequested && !RefusedAsTemplatePart(object))
+        World::Current().RequestDestroy(object);
 }
 void Object::DestroyImmediate(Object* object) {
-    if (object) World::Current().DestroyNow(object);
+    if (object && !RefusedAsTemplatePart(object)) World::Current().DestroyNow(object);
 }
 
 }  // namespace Engine

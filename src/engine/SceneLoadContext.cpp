@@ -16,7 +16,37 @@ GameObject* FindByPath(const std::string& path) {
     return nullptr;
 }
 
+Object* SceneLoadContext::ResolveToken(const std::string& path) const {
+    if (path.size() < 2 || path[0] != '#' || !_created) return nullptr;
+    auto number = [](const std::string& text, size_t from, size_t to) -> long {
+        if (from >= to || to - from > 9) return -1;
+        long n = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    if (path.rfind("#ext:", 0) == 0) {
+        long k = number(path, 5, path.size());
+        return _externals && k >= 0 && static_cast<size_t>(k) < _externals->size() ? (*_externals)[k].get()
+                                                                                   : nullptr;
+    }
+    size_t colon = path.find(':');
+    long n = number(path, 1, colon == std::string::npos ? path.size() : colon);
+    if (n < 0 || static_cast<size_t>(n) >= _created->size()) return nullptr;
+    GameObject* o = (*_created)[n];
+    if (colon == std::string::npos) return o;
+    long c = number(path, colon + 1, path.size());
+    return c >= 0 && static_cast<size_t>(c) < o->components().size() ? o->components()[c].get() : nullptr;
+}
+
 GameObject* SceneLoadContext::ResolveObject(const std::string& path) const {
+    if (Object* exact = ResolveToken(path)) {
+        if (auto* o = dynamic_cast<GameObject*>(exact)) return o;
+        if (auto* c = dynamic_cast<Component*>(exact)) return &c->gameObject();
+        return nullptr;
+    }
     if (path.rfind("./", 0) == 0 && _templateRoot) {
         std::string rest = path.substr(2);
         if (rest.empty()) return _templateRoot;
@@ -74,8 +104,8 @@ bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Color& out
     return true;
 }
 bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Ref<GameObject>& out) const {
-    if (!f.contains(key) || !f[key].is_string()) return false;
-    out = ResolveObject(f[key].get<std::string>());
+    if (!f.contains(key) || !(f[key].is_string() || f[key].is_null())) return false;
+    out = f[key].is_null() ? nullptr : ResolveObject(f[key].get<std::string>());
     return true;
 }
 

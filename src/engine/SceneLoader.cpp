@@ -21,6 +21,14 @@ struct Pending {
     GameObject* templateRoot;
 };
 
+// How a set of objects is built: as a scene's, as a live copy of a template ("./" paths from its top),
+// as an inert template (outside the scene), or as a copy of objects (engine/Instantiate.h).
+struct BuildMode {
+    bool asTemplate = false;
+    bool inert = false;
+    const std::vector<Ref<Object>>* copyExternals = nullptr;
+};
+
 // The deepest nesting of arrays and objects in `value` (a scalar is 0), walked without recursion so that
 // any depth is measured safely; stops counting once past `limit`.
 int NestingDepth(const nlohmann::json& value, int limit) {
@@ -45,13 +53,16 @@ void CheckDocumentDepth(const nlohmann::json& document) {
 
 // `level` is the object's depth in the document, 1 for a top object; the recursion is bounded by it.
 GameObject* Build(const nlohmann::json& node, GameObject* parent, GameObject* templateRoot, int level,
-                  std::vector<GameObject*>& created, std::vector<Pending>& pending) {
+                  bool inert, std::vector<GameObject*>& created, std::vector<Pending>& pending) {
     if (!node.is_object()) throw SceneError("scene object entry is not a JSON object");
     std::string name = node.value("name", "GameObject");
     if (level > SceneLoader::MaxObjectDepth)
         throw SceneError("object \"" + name + "\" is nested deeper than " +
                          std::to_string(SceneLoader::MaxObjectDepth) + " levels of children");
-    GameObject& go = GameObject::Create(name, parent, node.value("rect", false));
+    bool rect = node.value("rect", false);
+    // A template's top object stands outside the scene; its descendants follow it there.
+    GameObject& go = inert && !parent ? World::Current().CreateTemplateObject(name, rect)
+                                      : GameObject::Create(name, parent, rect);
     if (!templateRoot) templateRoot = &go;
     created.push_back(&go);
     go.SetTag(node.value("tag", std::string("Untagged")));
@@ -72,7 +83,7 @@ GameObject* Build(const nlohmann::json& node, GameObject* parent, GameObject* te
     }
     if (node.contains("children"))
         for (const auto& child : node["children"])
-            Build(child, &go, templateRoot, level + 1, created, pending);
+            Build(child, &go, templateRoot, level + 1, inert, created, pending);
     return &go;
 }
 
@@ -86,16 +97,17 @@ void Discard(World& world, const std::vector<GameObject*>& created, GameObject* 
     for (auto* o : tops) world.DestroyNow(o);
 }
 
-std::vector<GameObject*> BuildAll(const nlohmann::json& objects, GameObject* parent, bool asTemplate) {
+std::vector<GameObject*> BuildAll(const nlohmann::json& objects, GameObject* parent, BuildMode mode) {
     World& world = World::Current();
     std::vector<GameObject*> created;
     std::vector<Pending> pending;
     world.BeginLoading();
     try {
-        for (const auto& node : objects) Build(node, parent, nullptr, 1, created, pending);
+        for (const auto& node : objects) Build(node, parent, nullptr, 1, mode.inert, created, pending);
         SceneLoadContext context;
+        if (mode.copyExternals) context.SetCopy(mode.copyExternals, &created);
         for (auto& p : pending) {
-            context.SetTemplateRoot(asTemplate ? p.templateRoot : nullptr);
+            context.SetTemplateRoot(mode.asTemplate ? p.templateRoot : nullptr);
             p.component->Deserialize(*p.fields, context);
         }
     } catch (const nlohmann::json::exception& e) {
@@ -142,19 +154,36 @@ std::vector<GameObject*> SceneLoader::Load(const nlohmann::json& document) {
     CheckDocumentDepth(document);
     const auto& objects = ObjectsOf(document);
     World::Current().ClearScene();
-    return BuildAll(objects, nullptr, false);
+    return BuildAll(objects, nullptr, {});
 }
 
 std::vector<GameObject*> SceneLoader::Add(const nlohmann::json& document) {
     CheckDocumentDepth(document);
-    return BuildAll(ObjectsOf(document), nullptr, false);
+    return BuildAll(ObjectsOf(document), nullptr, {});
 }
 
 GameObject* SceneLoader::Instantiate(const nlohmann::json& objectTemplate, GameObject* parent) {
     CheckDocumentDepth(objectTemplate);  // before the copy below, which recurses
     const nlohmann::json& node =
         objectTemplate.contains("object") ? objectTemplate["object"] : objectTemplate;
-    auto created = BuildAll(nlohmann::json::array({node}), parent, true);
+    auto created = BuildAll(nlohmann::json::array({node}), parent,
+                            {.asTemplate = true, .inert = false, .copyExternals = nullptr});
+    return created.empty() ? nullptr : created.front();
+}
+
+GameObject* SceneLoader::BuildTemplate(const nlohmann::json& objectTemplate) {
+    CheckDocumentDepth(objectTemplate);
+    const nlohmann::json& node =
+        objectTemplate.contains("object") ? objectTemplate["object"] : objectTemplate;
+    auto created = BuildAll(nlohmann::json::array({node}), nullptr,
+                            {.asTemplate = true, .inert = true, .copyExternals = nullptr});
+    return created.empty() ? nullptr : created.front();
+}
+
+GameObject* SceneLoader::BuildCopy(const nlohmann::json& object, GameObject* parent,
+                                   const std::vector<Ref<Object>>& externals) {
+    auto created = BuildAll(nlohmann::json::array({object}), parent,
+                            {.asTemplate = true, .inert = false, .copyExternals = &externals});
     return created.empty() ? nullptr : created.front();
 }
 

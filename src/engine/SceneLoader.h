@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Ref.h"
+
 namespace Engine {
 
 class GameObject;
@@ -35,6 +37,12 @@ public:
     static std::vector<GameObject*> Add(const nlohmann::json& document);
     // Creates a copy of an object template ({"object": {...}} or a bare object) under `parent`.
     static GameObject* Instantiate(const nlohmann::json& objectTemplate, GameObject* parent = nullptr);
+    // Builds a template's inert object tree (GameObject::inert): outside the scene, no hooks run.
+    static GameObject* BuildTemplate(const nlohmann::json& objectTemplate);
+    // Builds a copy from SerializeObject's output (engine/Instantiate.h), live, under `parent`; `externals`
+    // are the objects its "#ext:k" references name.
+    static GameObject* BuildCopy(const nlohmann::json& object, GameObject* parent,
+                                 const std::vector<Ref<Object>>& externals);
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 
 namespace Engine {
 
@@ -68,6 +69,11 @@ void Transform::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "localEulerAngles", localEulerAngles);
     ctx.Read(f, "localScale", localScale);
 }
+void Transform::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "localPosition", localPosition);
+    ctx.Write(f, "localEulerAngles", localEulerAngles);
+    ctx.Write(f, "localScale", localScale);
+}
 
 Vector2 RectTransform::offsetMin() const {
     return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
@@ -98,6 +104,14 @@ void RectTransform::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) 
     ctx.Read(f, "pivot", pivot);
     ctx.Read(f, "anchorMin", anchorMin);
     ctx.Read(f, "anchorMax", anchorMax);
+}
+void RectTransform::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Transform::Serialize(f, ctx);
+    ctx.Write(f, "anchoredPosition", anchoredPosition);
+    ctx.Write(f, "sizeDelta", sizeDelta);
+    ctx.Write(f, "pivot", pivot);
+    ctx.Write(f, "anchorMin", anchorMin);
+    ctx.Write(f, "anchorMax", anchorMax);
 }
 
 }  // namespace Engine

@@ -11,6 +11,7 @@ public:
     std::string TypeName() const override { return "Transform"; }
     bool IsA(const std::string& t) const override { return t == "Transform" || Component::IsA(t); }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     Vector3 localPosition;
     Vector3 localEulerAngles;
@@ -33,6 +34,7 @@ class RectTransform : public Transform {
 public:
     std::string TypeName() const override { return "RectTransform"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};

@@ -37,6 +37,8 @@ World::World() : _previous(g_current) {
 
 World::~World() {
     DestroyAllRoots(false);
+    for (const Ref<GameObject>& top : _templates)
+        if (GameObject* o = top.get()) DestroyTree(o);
     _tasks.StopAll();
     g_current = _previous;
 }
@@ -48,8 +50,7 @@ bool World::HasCurrent() {
     return g_current != nullptr;
 }
 
-GameObject& World::CreateObject(const std::string& name, GameObject* parent, bool rect) {
-    auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
+void World::Own(std::unique_ptr<GameObject> object) {
     GameObject& ref = *object;
     if (_freeSlots.empty()) {
         ref._worldSlot = _objects.size();
@@ -59,10 +60,32 @@ GameObject& World::CreateObject(const std::string& name, GameObject* parent, boo
         _freeSlots.pop_back();
         _objects[ref._worldSlot] = std::move(object);
     }
-    Register(&ref.transform());
+}
+
+GameObject& World::CreateObject(const std::string& name, GameObject* parent, bool rect) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
+    GameObject& ref = *object;
+    ref._inert = parent && parent->_inert;
+    Own(std::move(object));
+    if (!ref._inert) Register(&ref.transform());  // a template's parts are called for no hook
     ref._parent = parent;
     (parent ? parent->_children : _roots).Append(&ref);
     return ref;
+}
+
+GameObject& World::CreateTemplateObject(const std::string& name, bool rect) {
+    // Owned by the world like any object, listed among no roots.
+    auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
+    GameObject& ref = *object;
+    ref._inert = true;
+    Own(std::move(object));
+    std::erase_if(_templates, [](const Ref<GameObject>& t) { return !t; });
+    _templates.emplace_back(&ref);
+    return ref;
+}
+
+void World::DestroyTemplate(GameObject* top) {
+    if (top && top->_inert) DestroyTree(top);
 }
 
 void World::Register(Component* component) {
@@ -102,7 +125,7 @@ void World::EndLoading(const std::vector<GameObject*>& created) {
     std::vector<Ref<GameObject>> refs(created.begin(), created.end());
     for (auto& ref : refs) {
         GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
+        if (!o || o->_inert || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->_components.size(); ++i) AwakeAndEnable(o->_components[i].get());
     }
 }

@@ -28,7 +28,12 @@ public:
     static World& Current();
     static bool HasCurrent();
 
+    // Under a template object (GameObject::inert) the new object is a part of that template.
     GameObject& CreateObject(const std::string& name, GameObject* parent, bool rect);
+    // The top object of a new template: outside the scene, its components called for no hook.
+    GameObject& CreateTemplateObject(const std::string& name, bool rect);
+    // Destroys a template's tree (its asset's release); Destroy refuses template objects.
+    void DestroyTemplate(GameObject* top);
     // The root objects in order; never holds a destroyed one.
     const std::vector<GameObject*>& roots() const { return _roots.Items(); }
     // Entries the root list holds, holes of destroyed roots included (tests, diagnostics).
@@ -81,6 +86,7 @@ private:
         uint64_t order;
         Component* component;
     };
+    void Own(std::unique_ptr<GameObject> object);  // gives it a slot in the owning list
     void DestroyTree(GameObject* object);
     void DestroyComponent(Component* component);
     void TearDown(Component* component);
@@ -112,6 +118,7 @@ private:
     // touches no other object.
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<size_t> _freeSlots;
+    std::vector<Ref<GameObject>> _templates;  // template tops, destroyed with the world if still there
     double _fixedAccumulator = 0;
     double _taskBudget = 0.004;
     int _loading = 0;

@@ -10,8 +10,9 @@
 #include "engine/Debug.h"
 #include "engine/FileElseFetch.h"
 #include "engine/GameObject.h"
+#include "engine/Instantiate.h"
 #include "engine/Material.h"
-#include "engine/SceneLoader.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "resources/kit/Catalog.h"
@@ -30,10 +31,15 @@ std::function<void()>& PoolClearer() {
     return clear;
 }
 
-Engine::GameObject* NewInstance(Engine::Asset* objectTemplate) {
-    if (!objectTemplate || objectTemplate->kind() != Engine::AssetKind::ObjectTemplate)
-        throw std::invalid_argument("The Object you want to instantiate is null.");
-    return Engine::SceneLoader::Instantiate(objectTemplate->json());
+Engine::GameObject* NewInstance(Engine::GameObject* objectTemplate) {
+    if (!objectTemplate) throw std::invalid_argument("The Object you want to instantiate is null.");
+    return &Engine::Instantiate(*objectTemplate);
+}
+
+// The inert object tree of a template asset (built on first use), or null.
+Engine::GameObject* TemplateObject(Engine::Object* asset) {
+    auto* objectTemplate = dynamic_cast<Engine::ObjectTemplate*>(asset);
+    return objectTemplate ? objectTemplate->object() : nullptr;
 }
 
 }  // namespace
@@ -177,22 +183,26 @@ void IResourcesManager::LoadAudioClipAsync(const std::string& filePath,
     clip_ResLoader().LoadAsync();
 }
 
-Engine::Asset* IResourcesManager::LoadPrefabSync(const ClassName& className, const std::string& filePath) {
-    return LoaderFor(className).LoadAsset(NameIn(filePath), Engine::AssetKind::ObjectTemplate);
+Engine::GameObject* IResourcesManager::LoadPrefabSync(const ClassName& className,
+                                                      const std::string& filePath) {
+    return TemplateObject(
+        LoaderFor(className).LoadAsset(NameIn(filePath), Engine::AssetKind::ObjectTemplate));
 }
 
 void IResourcesManager::LoadPrefabAsync(const ClassName& className, const std::string& filePath,
-                                        std::function<void(Engine::Asset*)> callback) {
+                                        std::function<void(Engine::GameObject*)> callback,
+                                        std::function<void()> onFailure) {
     std::shared_ptr<Kit::Loader> loader = ReturnResLoader(className);
     loader->AddLoad(
         AssetName(filePath),
-        [callback = std::move(callback)](bool ok, const Kit::Resource& r) {
-            auto* asset = dynamic_cast<Engine::Asset*>(r.asset());
-            if (!ok || !asset || asset->kind() != Engine::AssetKind::ObjectTemplate) {
+        [callback = std::move(callback), onFailure = std::move(onFailure)](bool ok, const Kit::Resource& r) {
+            Engine::GameObject* objectTemplate = ok ? TemplateObject(r.asset()) : nullptr;
+            if (!objectTemplate) {
                 Engine::Debug::LogError("-----------> Error Load GameObject: " + r.name());
+                if (onFailure) onFailure();
                 return;
             }
-            if (callback) callback(asset);
+            if (callback) callback(objectTemplate);
         },
         Engine::AssetKind::ObjectTemplate);
     loader->LoadAsync();
@@ -211,7 +221,7 @@ void IResourcesManager::InstantiateLoadAsync(const ClassName& className, const s
     const std::string key = Key(className);
     Engine::Ref<IResourcesManager> self(this);
     LoadPrefabAsync(key, filePath,
-                    [self, key, callback = std::move(callback)](Engine::Asset* objectTemplate) {
+                    [self, key, callback = std::move(callback)](Engine::GameObject* objectTemplate) {
                         if (!self) return;
                         Engine::GameObject* instance = NewInstance(objectTemplate);
                         self->SaveObj(key, "", instance);

@@ -65,11 +65,16 @@ public:
     Engine::AudioClip* LoadAudioClipSync(const std::string& filePath);
     void LoadAudioClipAsync(const std::string& filePath,
                             std::function<void(Engine::AudioClip*)> callback = nullptr);
-    // The object template (an asset of the template kind), or null.
-    Engine::Asset* LoadPrefabSync(const ClassName& className, const std::string& filePath);
+    // The object template: the inert object tree (GameObject::inert) of the template asset, built once and
+    // destroyed when the loaders holding the asset release it; null when there is none. Copy it with
+    // Engine::Instantiate.
+    Engine::GameObject* LoadPrefabSync(const ClassName& className, const std::string& filePath);
+    // The same in the background: `callback` with the template, or the error line and `onFailure` (for
+    // callers that must know; scripts are told nothing).
     void LoadPrefabAsync(const ClassName& className, const std::string& filePath,
-                         std::function<void(Engine::Asset*)> callback);
-    // A new instance of the template, registered under the class's loader key. Throws
+                         std::function<void(Engine::GameObject*)> callback,
+                         std::function<void()> onFailure = nullptr);
+    // A new instance (Engine::Instantiate) of the template, registered under the class's loader key. Throws
     // std::invalid_argument ("The Object you want to instantiate is null.") when the template does not load.
     Engine::GameObject* InstantiateLoad(const ClassName& className, const std::string& filePath);
     void InstantiateLoadAsync(const ClassName& className, const std::string& filePath,

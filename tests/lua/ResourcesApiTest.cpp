@@ -32,10 +32,13 @@ protected:
         w.AddTexture("bg.png", kPng);
         w.AddMaterial("glow.material", "{}");
         w.AddObjectTemplate("cell.template", R"({"object":{"name":"Cell"}})");
+        w.AddObjectTemplate("row.template", R"({"object":{"name":"Row","tag":"RowTag","layer":3,
+            "transform":{"localPosition":[1,2,3]},"children":[{"name":"Label","active":false}]}})");
         w.AddText("notes.txt", "hi");
         dir.Write("ui.ab", w.ToBytes());
         Engine::ResourceTableWriter t;
-        for (const char* a : {"bg.png", "glow.material", "cell.template", "notes.txt"}) t.Add(a, "ui.ab");
+        for (const char* a : {"bg.png", "glow.material", "cell.template", "row.template", "notes.txt"})
+            t.Add(a, "ui.ab");
         Kit::Catalog::Instance().Configure(Engine::ResourceTable::Parse(t.ToBytes()), {},
                                            dir.path.string() + "/", dir.path.string() + "/");
         state = LuaTest::BoundState();
@@ -81,6 +84,37 @@ TEST_F(ResourcesApi, SynchronousLoadsAndTheirViews) {
                   .find("The Object you want to instantiate is null."),
               std::string::npos);
     EXPECT_NE(ErrorOf(*state, "Engine.RenderTexture.New(0, 4)"), "");
+}
+
+TEST_F(ResourcesApi, TemplatesAreGameObjectsOutsideTheSceneThatInstantiateCopies) {
+    Eval(*state, "tpl = mgr:LoadPrefabSync('Shop', 'row.template')");
+    EXPECT_EQ(Eval(*state, "return mgr:AsGameObject(tpl) == tpl and tpl.name .. tpl.transform.childCount"),
+              "Row1");
+    EXPECT_EQ(Eval(*state,
+                   "return tostring(Engine.GameObject.Find('Row')) .. "
+                   "tostring(Engine.GameObject.FindWithTag('RowTag'))"),
+              "nilnil");
+    EXPECT_EQ(
+        Eval(
+            *state,
+            "parent = Engine.GameObject.New('List') "
+            "copy = Engine.Object.Instantiate(tpl, parent.transform) "
+            "return copy.transform.parent == parent.transform and copy.name .. copy.tag .. copy.layer .. "
+            "copy.transform.localPosition.z .. tostring(copy.transform:Find('Label').gameObject.activeSelf)"),
+        "RowRowTag33false");
+    EXPECT_EQ(Eval(*state, "return Engine.GameObject.FindWithTag('RowTag') == copy"), "true");
+    EXPECT_EQ(
+        Eval(*state,
+             "local t = Engine.Object.Instantiate(copy.transform, parent) "
+             "return t.gameObject ~= copy and t.gameObject.transform == t and parent.transform.childCount"),
+        "2");
+    EXPECT_EQ(Eval(*state, "return Engine.GameObject.Instantiate(tpl).transform.parent"), "nil");
+    EXPECT_NE(ErrorOf(*state, "Engine.Object.Instantiate(tpl, tpl)").find("template"), std::string::npos);
+    EXPECT_NE(ErrorOf(*state, "Engine.Object.Instantiate(nil)"), "");
+    Eval(*state, "mgr:ReleaseUI('Shop')");
+    EXPECT_EQ(
+        Eval(*state, "return tostring(Engine.IsNull(tpl)) .. tostring(Engine.IsNull(copy)) .. copy.name"),
+        "truefalseRow");
 }
 
 TEST_F(ResourcesApi, ReleasedAssetsReadDestroyed) {

@@ -143,6 +143,41 @@ TEST_F(ManagerTest, InstantiateLoadRegistersUnderTheLoaderKey) {
     EXPECT_EQ(mgr->ObjCount("C"), 0u);
 }
 
+TEST_F(ManagerTest, TheTemplateIsOneInertObjectUntilItsLoaderReleasesIt) {
+    GameObject* objectTemplate = mgr->LoadPrefabSync("T", "cell.template");
+    ASSERT_TRUE(objectTemplate);
+    EXPECT_TRUE(objectTemplate->inert());
+    EXPECT_EQ(mgr->LoadPrefabSync("T", "ui/cell.template"), objectTemplate) << "built once";
+    EXPECT_EQ(GameObject::Find("Cell"), nullptr);
+    GameObject* heard = nullptr;
+    mgr->LoadPrefabAsync("T", "cell.template", [&](GameObject* g) { heard = g; });
+    for (int i = 0; i < 200 && !heard; ++i) world.Step(0.016);
+    EXPECT_EQ(heard, objectTemplate);
+
+    GameObject* instance = mgr->InstantiateLoad("U", "cell.template");
+    ASSERT_TRUE(instance);
+    EXPECT_FALSE(instance->inert());
+    EXPECT_EQ(GameObject::Find("Cell"), instance);
+    Ref<GameObject> templateRef = objectTemplate;
+    Ref<GameObject> instanceRef = instance;
+    mgr->ReleaseUI("T");
+    EXPECT_TRUE(templateRef) << "loader U still holds the asset";
+    mgr->ReleaseUI("U");
+    EXPECT_FALSE(templateRef) << "released with its asset";
+    EXPECT_FALSE(instanceRef) << "registered under U, destroyed with it";
+}
+
+TEST_F(ManagerTest, AFailedTemplateLoadTellsTheCallerThatAsksForIt) {
+    int failures = 0;
+    mgr->LoadPrefabAsync(
+        "F", "none.template", [&](GameObject*) { ADD_FAILURE(); }, [&] { ++failures; });
+    mgr->LoadPrefabAsync(
+        "F", "bg.png", [&](GameObject*) { ADD_FAILURE(); }, [&] { ++failures; });
+    for (int i = 0; i < 200 && failures < 2; ++i) world.Step(0.016);
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
 TEST_F(ManagerTest, SynchronousLoadsByKind) {
     Engine::Sprite* sprite = nullptr;
     bool called = false;

@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Instantiate.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -54,6 +55,34 @@ int DestroyImmediate(lua_State* L) {
     return 0;
 }
 
+// A copy of an object (or of a component's object, giving the copy's counterpart component) under an
+// optional parent, a Transform or a GameObject.
+int Instantiate(lua_State* L) {
+    Args a(L);
+    Engine::Object* original = a.AnyObject(1);
+    Transform* parent = nullptr;
+    if (Engine::Object* p = a.AnyObject(2, true)) {
+        if (auto* t = dynamic_cast<Transform*>(p))
+            parent = t;
+        else if (auto* go = dynamic_cast<GameObject*>(p))
+            parent = &go->transform();
+        else
+            throw ArgError(2, "Transform or GameObject expected");
+    }
+    if (auto* go = dynamic_cast<GameObject*>(original)) {
+        PushObject(L, &Engine::Instantiate(*go, parent));
+        return 1;
+    }
+    auto* component = dynamic_cast<Component*>(original);
+    if (!component) throw ArgError(1, "GameObject or Component expected");
+    const auto& list = component->gameObject().components();
+    size_t index = 0;
+    while (list[index].get() != component) ++index;
+    GameObject& copy = Engine::Instantiate(component->gameObject(), parent);
+    PushObject(L, copy.components()[index].get());
+    return 1;
+}
+
 void RegisterObject(lua_State* L) {
     ClassBuilder(L, "Engine.Object")
         .Type<Engine::Object>()
@@ -61,6 +90,7 @@ void RegisterObject(lua_State* L) {
         .Method("GetInstanceID", Bind<&Engine::Object::GetInstanceID>)
         .Static("Destroy", Destroy)
         .Static("DestroyImmediate", DestroyImmediate)
+        .Static("Instantiate", Instantiate)
         .Static("DontDestroyOnLoad", DontDestroyOnLoad);
 }
 

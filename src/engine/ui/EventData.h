@@ -2,6 +2,7 @@
 // events, and the handler interfaces a component implements to receive them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -49,7 +50,8 @@ private:
 };
 
 // The state of one pointer (a mouse button or a touch) as the input module tracks it.
-class PointerEventData : public BaseEventData {
+// Shared, so script handles of it stay valid (the module's own are held by a shared_ptr).
+class PointerEventData : public BaseEventData, public std::enable_shared_from_this<PointerEventData> {
 public:
     enum class InputButton { Left = 0, Right = 1, Middle = 2 };
     using BaseEventData::BaseEventData;

@@ -4,7 +4,7 @@
 namespace Lua::Api {
 
 Bindings::ScriptApi LowerLayerApi() {
-    return {RegisterEngine, RegisterAudio, RegisterAnimation, RegisterShell, RegisterResources};
+    return {RegisterEngine, RegisterUI, RegisterAudio, RegisterAnimation, RegisterShell, RegisterResources};
 }
 
 }  // namespace Lua::Api

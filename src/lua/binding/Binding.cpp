@@ -220,6 +220,22 @@ const ClassInfo* FindPath(StateData& data, const char* path) {
     return it == data.byPath.end() ? nullptr : it->second;
 }
 
+int Depth(const ClassInfo* c) {
+    int depth = 0;
+    for (; c; c = c->base) ++depth;
+    return depth;
+}
+
+// For a component of a class scripts have no class for (a widget of a later layer derived from Button):
+// the most derived bound class whose name it answers to, so scripts reach its base's members.
+const ClassInfo* NearestNamedClass(StateData& data, const Engine::Component& component) {
+    const ClassInfo* best = nullptr;
+    for (const auto& cls : data.classes)
+        if (cls->engineObject && component.IsA(cls->name) && (!best || Depth(cls.get()) > Depth(best)))
+            best = cls.get();
+    return best;
+}
+
 }  // namespace
 
 // --- state data ------------------------------------------------------------------------------------------
@@ -472,6 +488,9 @@ void PushObject(lua_State* L, Engine::Object* object, const std::type_info* fall
     }
     StateData& data = Data(L);
     const ClassInfo* cls = FindClass(data, typeid(*object));
+    if (!cls)
+        if (auto* component = dynamic_cast<Engine::Component*>(object))
+            cls = NearestNamedClass(data, *component);
     if (!cls && fallback) cls = FindClass(data, *fallback);
     if (!cls && dynamic_cast<Engine::Component*>(object)) cls = FindPath(data, "Engine.Component");
     if (!cls) cls = FindPath(data, "Engine.Object");

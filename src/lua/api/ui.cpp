@@ -1,0 +1,381 @@
+// Script bindings of the interface controls and the event system: Engine.Events (the event type with its
+// argument variants), Engine.UI (graphics, canvas group, selectables, button, toggle, toggle group, slider)
+// and Engine.EventSystems (event system, input modules, pointer event data, raycast results).
+#include <memory>
+
+#include "engine/Event.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputModule.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Widgets.h"
+#include "lua/api/Api.h"
+#include "lua/binding/Binding.h"
+#include "lua/binding/Delegate.h"
+#include "lua/binding/ListView.h"
+
+namespace Lua::Api {
+namespace {
+
+using Engine::GameObject;
+using Engine::Ref;
+namespace UI = Engine::UI;
+namespace ES = Engine::EventSystems;
+
+// --- events ----------------------------------------------------------------------------------------------
+
+template <class... A>
+using List = Engine::Events::ListenerList<A...>;
+
+template <class... A>
+int NewEvent(lua_State* L) {
+    PushShared(L, std::make_shared<List<A...>>());
+    return 1;
+}
+
+// A script function is its own key, so RemoveListener(fn) takes every registration of that function.
+template <class... A>
+int AddListener(lua_State* L) {
+    Args a(L);
+    auto& list = a.Self<List<A...>>();
+    a.Function(2);
+    list.AddListener(DelegateFactory::Create<A...>(LuaFunction::At(L, 2)), lua_topointer(L, 2));
+    return 0;
+}
+
+template <class... A>
+int RemoveListener(lua_State* L) {
+    Args a(L);
+    auto& list = a.Self<List<A...>>();
+    a.Function(2);
+    list.RemoveListenersWithKey(lua_topointer(L, 2));
+    return 0;
+}
+
+template <class... A>
+int RemoveAllListeners(lua_State* L) {
+    Args(L).Self<List<A...>>().RemoveAllListeners();
+    return 0;
+}
+
+template <class... A>
+int ListenerCount(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(Args(L).Self<List<A...>>().listenerCount()));
+    return 1;
+}
+
+template <class... A, size_t... I>
+void InvokeWith(const Args& a, List<A...>& list, std::index_sequence<I...>) {
+    // The handle at argument 1 keeps the list alive while a listener drops every other reference.
+    list.Invoke(Adapt::Read<A>(a, 2 + static_cast<int>(I))...);
+}
+
+template <class... A>
+int Invoke(lua_State* L) {
+    Args a(L);
+    InvokeWith<A...>(a, a.Self<List<A...>>(), std::index_sequence_for<A...>());
+    return 0;
+}
+
+template <class... A>
+void RegisterEvent(lua_State* L, const char* path) {
+    ClassBuilder(L, path)
+        .Type<List<A...>>()
+        .New(NewEvent<A...>)
+        .Method("AddListener", AddListener<A...>)
+        .Method("RemoveListener", RemoveListener<A...>)
+        .Method("RemoveAllListeners", RemoveAllListeners<A...>)
+        .Method("Invoke", Invoke<A...>)
+        .Property("listenerCount", ListenerCount<A...>);
+}
+
+void RegisterEvents(lua_State* L) {
+    RegisterEvent<>(L, "Engine.Events.Event");
+    RegisterEvent<bool>(L, "Engine.Events.EventBool");
+    RegisterEvent<float>(L, "Engine.Events.EventFloat");
+    RegisterEvent<int>(L, "Engine.Events.EventInt");
+    RegisterEvent<std::string>(L, "Engine.Events.EventString");
+    RegisterEvent<Engine::Vector2>(L, "Engine.Events.EventVector2");
+}
+
+// An event member of a component, as the script handle of its listener list (read only: scripts add
+// listeners, they do not replace the event).
+template <auto M>
+int GetEvent(lua_State* L) {
+    using T = Adapt::Member<decltype(M)>;
+    PushShared(L, (Args(L).Self<typename T::Self>(1).*M).list());
+    return 1;
+}
+
+// --- reference fields ------------------------------------------------------------------------------------
+
+template <class>
+struct RefMember;
+template <class C, class T>
+struct RefMember<Ref<T> C::*> {
+    using Self = C;
+    using Target = T;
+};
+
+template <auto M>
+int GetRef(lua_State* L) {
+    using R = RefMember<decltype(M)>;
+    PushObject(L, (Args(L).Self<typename R::Self>(1).*M).get());
+    return 1;
+}
+
+template <auto M>
+int SetRef(lua_State* L) {
+    using R = RefMember<decltype(M)>;
+    Args a(L);
+    a.Self<typename R::Self>(1).*M = a.Object<typename R::Target>(2, true);
+    return 0;
+}
+
+// --- controls --------------------------------------------------------------------------------------------
+
+int SetToggleGroup(lua_State* L) {
+    Args a(L);
+    a.Self<UI::Toggle>().SetGroup(a.Object<UI::ToggleGroup>(2, true));
+    return 0;
+}
+
+int NotifyToggleOn(lua_State* L) {
+    Args a(L);
+    a.Self<UI::ToggleGroup>().NotifyToggleOn(*a.Object<UI::Toggle>(2), a.Bool(3, true));
+    return 0;
+}
+
+int SetAllTogglesOff(lua_State* L) {
+    Args a(L);
+    a.Self<UI::ToggleGroup>().SetAllTogglesOff(a.Bool(2, true));
+    return 0;
+}
+
+int ActiveToggles(lua_State* L) {
+    PushArray(L, Args(L).Self<UI::ToggleGroup>().ActiveToggles());
+    return 1;
+}
+
+void RegisterGraphics(lua_State* L) {
+    ClassBuilder(L, "Engine.UI.Graphic", "Engine.Component")
+        .Type<UI::Graphic>()
+        .Field<&UI::Graphic::color>("color")
+        .Field<&UI::Graphic::raycastTarget>("raycastTarget");
+    ClassBuilder(L, "Engine.UI.Image", "Engine.UI.Graphic")
+        .Type<UI::Image>()
+        .Field<&UI::Image::sprite>("sprite")
+        .Field<&UI::Image::fillAmount>("fillAmount");
+    ClassBuilder(L, "Engine.UI.Text", "Engine.UI.Graphic")
+        .Type<UI::Text>()
+        .Field<&UI::Text::text>("text")
+        .Field<&UI::Text::fontSize>("fontSize");
+    ClassBuilder(L, "Engine.UI.CanvasGroup", "Engine.Component")
+        .Type<UI::CanvasGroup>()
+        .Field<&UI::CanvasGroup::alpha>("alpha")
+        .Field<&UI::CanvasGroup::interactable>("interactable")
+        .Field<&UI::CanvasGroup::blocksRaycasts>("blocksRaycasts")
+        .Field<&UI::CanvasGroup::ignoreParentGroups>("ignoreParentGroups");
+}
+
+void RegisterControls(lua_State* L) {
+    using UI::Selectable;
+    RegisterEnum(L, "Engine.UI.SelectableTransition",
+                 {{"None", int(Selectable::Transition::None)},
+                  {"ColorTint", int(Selectable::Transition::ColorTint)},
+                  {"SpriteSwap", int(Selectable::Transition::SpriteSwap)},
+                  {"Animation", int(Selectable::Transition::Animation)}});
+    ClassBuilder(L, "Engine.UI.Selectable", "Engine.Component")
+        .Type<Selectable>()
+        .Field<&Selectable::interactable>("interactable")
+        .Field<&Selectable::transition>("transition")
+        .Property("targetGraphic", GetRef<&Selectable::targetGraphic>, SetRef<&Selectable::targetGraphic>)
+        .Method("IsInteractable", Bind<&Selectable::IsInteractable>)
+        .Method("Select", Bind<&Selectable::Select>);
+
+    ClassBuilder(L, "Engine.UI.Button", "Engine.UI.Selectable")
+        .Type<UI::Button>()
+        .Property("onClick", GetEvent<&UI::Button::onClick>);
+
+    ClassBuilder(L, "Engine.UI.Toggle", "Engine.UI.Selectable")
+        .Type<UI::Toggle>()
+        .Property("isOn", Bind<&UI::Toggle::isOn>, Bind<&UI::Toggle::SetIsOn>)
+        .Method("SetIsOnWithoutNotify", Bind<&UI::Toggle::SetIsOnWithoutNotify>)
+        .Property("group", Bind<&UI::Toggle::group>, SetToggleGroup)
+        .Property("graphic", GetRef<&UI::Toggle::graphic>, SetRef<&UI::Toggle::graphic>)
+        .Property("onValueChanged", GetEvent<&UI::Toggle::onValueChanged>);
+
+    ClassBuilder(L, "Engine.UI.ToggleGroup", "Engine.Component")
+        .Type<UI::ToggleGroup>()
+        .Field<&UI::ToggleGroup::allowSwitchOff>("allowSwitchOff")
+        .Method("AnyTogglesOn", Bind<&UI::ToggleGroup::AnyTogglesOn>)
+        .Method("ActiveToggles", ActiveToggles)
+        .Method("NotifyToggleOn", NotifyToggleOn)
+        .Method("SetAllTogglesOff", SetAllTogglesOff)
+        .Method("EnsureValidState", Bind<&UI::ToggleGroup::EnsureValidState>);
+
+    using UI::Slider;
+    RegisterEnum(L, "Engine.UI.SliderDirection",
+                 {{"LeftToRight", int(Slider::Direction::LeftToRight)},
+                  {"RightToLeft", int(Slider::Direction::RightToLeft)},
+                  {"BottomToTop", int(Slider::Direction::BottomToTop)},
+                  {"TopToBottom", int(Slider::Direction::TopToBottom)}});
+    ClassBuilder(L, "Engine.UI.Slider", "Engine.UI.Selectable")
+        .Type<Slider>()
+        .Property("value", Bind<&Slider::value>, Bind<&Slider::SetValue>)
+        .Property("normalizedValue", Bind<&Slider::normalizedValue>, Bind<&Slider::SetNormalizedValue>)
+        .Method("SetValueWithoutNotify", Bind<&Slider::SetValueWithoutNotify>)
+        .Field<&Slider::minValue>("minValue")
+        .Field<&Slider::maxValue>("maxValue")
+        .Field<&Slider::wholeNumbers>("wholeNumbers")
+        .Field<&Slider::direction>("direction")
+        .Property("fillRect", GetRef<&Slider::fillRect>, SetRef<&Slider::fillRect>)
+        .Property("handleRect", GetRef<&Slider::handleRect>, SetRef<&Slider::handleRect>)
+        .Property("onValueChanged", GetEvent<&Slider::onValueChanged>);
+}
+
+// --- event system ----------------------------------------------------------------------------------------
+
+int CurrentEventSystem(lua_State* L) {
+    PushObject(L, ES::EventSystem::current());
+    return 1;
+}
+
+int SetCurrentEventSystem(lua_State* L) {
+    ES::EventSystem::SetCurrent(Args(L).Object<ES::EventSystem>(1, true));
+    return 0;
+}
+
+int SetSelectedGameObject(lua_State* L) {
+    Args a(L);
+    a.Self<ES::EventSystem>().SetSelectedGameObject(a.Object<GameObject>(2, true));
+    return 0;
+}
+
+int IsPointerOverGameObject(lua_State* L) {
+    Args a(L);
+    lua_pushboolean(L, a.Self<ES::EventSystem>().IsPointerOverGameObject(a.Int(2, -1)));
+    return 1;
+}
+
+// Raycast results reach scripts as copies.
+template <ES::RaycastResult ES::PointerEventData::*M>
+int GetRaycast(lua_State* L) {
+    PushOwned(L, std::make_unique<ES::RaycastResult>(Args(L).Self<ES::PointerEventData>(1).*M));
+    return 1;
+}
+
+template <Ref<GameObject> ES::PointerEventData::*M>
+int GetPointerObject(lua_State* L) {
+    PushObject(L, (Args(L).Self<ES::PointerEventData>(1).*M).get());
+    return 1;
+}
+
+int RaycastObject(lua_State* L) {
+    PushObject(L, Args(L).Self<ES::RaycastResult>(1).gameObject.get());
+    return 1;
+}
+
+int RaycastModule(lua_State* L) {
+    PushObject(L, Args(L).Self<ES::RaycastResult>(1).module.get());
+    return 1;
+}
+
+int Used(lua_State* L) {
+    lua_pushboolean(L, Args(L).Self<ES::PointerEventData>().used());
+    return 1;
+}
+
+int Use(lua_State* L) {
+    Args(L).Self<ES::PointerEventData>().Use();
+    return 0;
+}
+
+int PointerDataOf(lua_State* L) {
+    Args a(L);
+    std::shared_ptr<ES::PointerEventData> data =
+        a.Self<ES::StandaloneInputModule>().GetPointerData(a.Int(2, -1));
+    if (data)
+        PushShared(L, data);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+void RegisterEventSystem(lua_State* L) {
+    ClassBuilder(L, "Engine.EventSystems.EventSystem", "Engine.Component")
+        .Type<ES::EventSystem>()
+        .StaticProperty("current", CurrentEventSystem, SetCurrentEventSystem)
+        .Field<&ES::EventSystem::pixelDragThreshold>("pixelDragThreshold")
+        .Field<&ES::EventSystem::sendNavigationEvents>("sendNavigationEvents")
+        .Property("currentSelectedGameObject", Bind<&ES::EventSystem::currentSelectedGameObject>)
+        .Method("SetSelectedGameObject", SetSelectedGameObject)
+        .Method("IsPointerOverGameObject", IsPointerOverGameObject);
+    ClassBuilder(L, "Engine.EventSystems.BaseInputModule", "Engine.Component").Type<ES::BaseInputModule>();
+    ClassBuilder(L, "Engine.EventSystems.StandaloneInputModule", "Engine.EventSystems.BaseInputModule")
+        .Type<ES::StandaloneInputModule>()
+        .Method("GetPointerData", PointerDataOf);
+    ClassBuilder(L, "Engine.UI.GraphicRaycaster", "Engine.Component").Type<UI::GraphicRaycaster>();
+
+    ClassBuilder(L, "Engine.EventSystems.RaycastResult")
+        .Type<ES::RaycastResult>()
+        .Property("gameObject", RaycastObject)
+        .Property("module", RaycastModule)
+        .Field<&ES::RaycastResult::distance>("distance")
+        .Field<&ES::RaycastResult::depth>("depth")
+        .Field<&ES::RaycastResult::sortingOrder>("sortingOrder")
+        .Field<&ES::RaycastResult::index>("index")
+        .Field<&ES::RaycastResult::screenPosition>("screenPosition")
+        .Field<&ES::RaycastResult::worldPosition>("worldPosition")
+        .Property("isValid", Bind<&ES::RaycastResult::isValid>);
+
+    using P = ES::PointerEventData;
+    RegisterEnum(L, "Engine.EventSystems.InputButton",
+                 {{"Left", int(P::InputButton::Left)},
+                  {"Right", int(P::InputButton::Right)},
+                  {"Middle", int(P::InputButton::Middle)}});
+    ClassBuilder(L, "Engine.EventSystems.PointerEventData")
+        .Type<P>()
+        .Field<&P::pointerId>("pointerId")
+        .Field<&P::position>("position")
+        .Field<&P::delta>("delta")
+        .Field<&P::pressPosition>("pressPosition")
+        .Field<&P::scrollDelta>("scrollDelta")
+        .Field<&P::button>("button")
+        .Field<&P::clickCount>("clickCount")
+        .Field<&P::clickTime>("clickTime")
+        .Field<&P::dragging>("dragging")
+        .Field<&P::eligibleForClick>("eligibleForClick")
+        .Field<&P::useDragThreshold>("useDragThreshold")
+        .Property("pointerEnter", GetPointerObject<&P::pointerEnter>)
+        .Property("pointerPress", GetPointerObject<&P::pointerPress>)
+        .Property("lastPress", GetPointerObject<&P::lastPress>)
+        .Property("rawPointerPress", GetPointerObject<&P::rawPointerPress>)
+        .Property("pointerDrag", GetPointerObject<&P::pointerDrag>)
+        .Property("pointerCurrentRaycast", GetRaycast<&P::pointerCurrentRaycast>)
+        .Property("pointerPressRaycast", GetRaycast<&P::pointerPressRaycast>)
+        .Property("used", Used)
+        .Method("Use", Use)
+        .Method("IsPointerMoving", Bind<&P::IsPointerMoving>)
+        .Method("IsScrolling", Bind<&P::IsScrolling>);
+}
+
+}  // namespace
+
+void PushPointerEventData(lua_State* L, ES::PointerEventData& data) {
+    // The module's own data when it has it (scripts see later changes), else a copy.
+    if (std::shared_ptr<ES::PointerEventData> shared = data.weak_from_this().lock())
+        PushShared(L, std::move(shared));
+    else
+        PushOwned(L, std::make_unique<ES::PointerEventData>(data));
+}
+
+void RegisterUI(lua_State* L) {
+    RegisterEvents(L);
+    RegisterGraphics(L);
+    RegisterControls(L);
+    RegisterEventSystem(L);
+}
+
+}  // namespace Lua::Api

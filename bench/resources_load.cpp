@@ -98,6 +98,13 @@ int main() {
         std::printf("loads failed: %ld of %d found\n", found, 2 * kAssets * kRounds);
         return 1;
     }
+    // The same work on both sides: the manager read the bundle anew every round and closed it again.
+    const Kit::Catalog& kit = Kit::Catalog::Instance();
+    if (kit.filesOpened() != static_cast<uint64_t>(kRounds) || kit.openCount() != 0) {
+        std::printf("the manager opened the bundle %llu times in %d rounds and left %zu open\n",
+                    static_cast<unsigned long long>(kit.filesOpened()), kRounds, kit.openCount());
+        return 1;
+    }
     const double mgrBest = *std::min_element(mgrTimes.begin(), mgrTimes.end());
     const double rawBest = *std::min_element(rawTimes.begin(), rawTimes.end());
     const double mgrMedian = Median(mgrTimes), rawMedian = Median(rawTimes);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -155,7 +157,7 @@ double HooklessFrame(int count) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     struct Case {
         const char* name;
         Shape shape;
@@ -174,6 +176,21 @@ int main() {
         int rounds;
     };
     const Size sizes[] = {{2500, 30}, {10000, 12}, {40000, 6}, {160000, 2}};
+    // "bench_engine_teardown CASE OBJECTS [ROUNDS]": one case (a row, from 0) at one size with caches as the
+    // previous frame left them, for profilers (a whole run under cachegrind takes too long).
+    if (argc >= 3) {
+        int row = std::atoi(argv[1]);
+        int objects = std::atoi(argv[2]);
+        int rounds = argc >= 4 ? std::atoi(argv[3]) : 1;
+        if (row < 0 || row >= static_cast<int>(std::size(cases)) || objects <= 0 || rounds <= 0) {
+            std::fprintf(stderr, "usage: %s [CASE OBJECTS [ROUNDS]]\n", argv[0]);
+            return 2;
+        }
+        const Case& c = cases[row];
+        double perObject = TeardownPerObject(rounds, objects, c.shape, c.mode, c.order, false);
+        std::printf("%s, %d objects: %.0f ns per destroyed object\n", c.name, objects, perObject * 1e9);
+        return 0;
+    }
     std::printf(
         "Teardown of a quarter of a scene (each object: a transform, an updating component and a component\n"
         "hosting a waiting task), ns per destroyed object over the teardown frame and the next, each less a\n"

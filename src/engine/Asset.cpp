@@ -24,9 +24,7 @@ const char* AssetKindName(AssetKind kind) {
 }
 
 Asset::Asset(std::string name, AssetKind kind, std::string data, int width, int height)
-    : _kind(kind), _data(std::move(data)), _width(width), _height(height) {
-    _name = std::move(name);
-}
+    : _name(std::move(name)), _kind(kind), _data(std::move(data)), _width(width), _height(height) {}
 
 nlohmann::json Asset::json() const {
     return nlohmann::json::parse(_data, nullptr, false);

@@ -27,6 +27,8 @@ class Asset : public Object {
 public:
     Asset(std::string name, AssetKind kind, std::string data, int width = 0, int height = 0);
 
+    const std::string& name() const override { return _name; }
+    void SetName(std::string name) override { _name = std::move(name); }
     AssetKind kind() const { return _kind; }
     // The payload as stored: a texture's PNG file, an audio clip's encoded file, a template's JSON text.
     const std::string& text() const { return _data; }
@@ -40,6 +42,7 @@ public:
     nlohmann::json json() const;
 
 private:
+    std::string _name;
     AssetKind _kind;
     std::string _data;
     int _width;

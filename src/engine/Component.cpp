@@ -55,11 +55,13 @@ void Component::StopAllCoroutines() {
 }
 
 void Component::RegisterMessage(const std::string& operation, MessageHandler handler) {
-    _messages[operation] = std::move(handler);
+    if (!_messages) _messages = std::make_unique<std::map<std::string, MessageHandler>>();
+    (*_messages)[operation] = std::move(handler);
 }
 const Component::MessageHandler* Component::FindMessageHandler(const std::string& operation) const {
-    auto it = _messages.find(operation);
-    return it == _messages.end() ? nullptr : &it->second;
+    if (!_messages) return nullptr;
+    auto it = _messages->find(operation);
+    return it == _messages->end() ? nullptr : &it->second;
 }
 
 }  // namespace Engine

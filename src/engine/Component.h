@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -84,8 +85,7 @@ private:
     friend class ComponentRegistry;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
 
-    GameObject* _gameObject = nullptr;
-    World* _world = nullptr;  // the world it is registered in
+    // The flags first: they fill the padding at the end of Object, so a component is two cache lines.
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -94,11 +94,14 @@ private:
     bool _tornDown = false;      // its destruction hooks ran or are running
     // The hooks its class overrides; a component made without its type known is called for all of them.
     HookMask _hooks = kAllHooks;
-    uint64_t _order = 0;  // registration order, which is the order of every per-frame pass
+    GameObject* _gameObject = nullptr;
+    World* _world = nullptr;  // the world it is registered in
+    uint64_t _order = 0;      // registration order, which is the order of every per-frame pass
     std::array<uint32_t, kHookCount> _slots = MakeNoSlots();  // its place in each hook list
     TaskEntry* _firstTask = nullptr;                          // the tasks it hosts, oldest first
     TaskEntry* _lastTask = nullptr;
-    std::map<std::string, MessageHandler> _messages;
+    // Made by the first RegisterMessage: few components handle messages by name.
+    std::unique_ptr<std::map<std::string, MessageHandler>> _messages;
 
     static constexpr std::array<uint32_t, kHookCount> MakeNoSlots() {
         std::array<uint32_t, kHookCount> slots{};

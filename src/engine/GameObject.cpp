@@ -8,8 +8,12 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name, bool rect) {
-    _name = std::move(name);
+// Most objects hold a few components: room for them is made at once, beside the object in memory, so
+// adding them moves nothing and teardown finds the list on the next cache lines.
+constexpr size_t kComponentsReserved = 4;
+
+GameObject::GameObject(std::string name, bool rect) : _name(std::move(name)) {
+    _components.reserve(kComponentsReserved);
     std::unique_ptr<Transform> t;
     if (rect) {
         t = std::make_unique<RectTransform>();

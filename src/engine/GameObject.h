@@ -26,6 +26,8 @@ public:
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
+    const std::string& name() const override { return _name; }
+    void SetName(std::string name) override { _name = std::move(name); }
     Transform& transform() const { return *_transform; }
     RectTransform* rectTransform() const;
     const std::string& tag() const { return _tag; }
@@ -95,12 +97,14 @@ private:
     GameObject(std::string name, bool rect);
     void ActivationChanged(bool wasActive);
 
-    std::string _tag = "Untagged";
-    int _layer = 0;
+    // The flags first: they fill the padding at the end of Object.
     bool _activeSelf = true;
     bool _survivesSceneLoad = false;
     bool _inert = false;
     bool _tearingDown = false;  // its destruction is under way
+    int _layer = 0;
+    std::string _name;
+    std::string _tag = "Untagged";
     GameObject* _parent = nullptr;
     size_t _siblingIndex = kNoSibling;  // its index in its parent's children or the world's roots
     size_t _worldSlot = 0;              // its index in the world's owning list

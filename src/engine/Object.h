@@ -1,4 +1,4 @@
-// Base of every scene object and component: a name, an instance id and a liveness cell that Ref<T> reads.
+// Base of every scene object, component and asset: an instance id and a liveness cell that Ref<T> reads.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     int64_t GetInstanceID() const { return _instanceId; }
-    virtual const std::string& name() const { return _name; }
-    virtual void SetName(std::string name) { _name = std::move(name); }
+    // A scene object and an asset hold their name; a component reads its object's (so it carries none).
+    virtual const std::string& name() const = 0;
+    virtual void SetName(std::string name) = 0;
     // True once Destroy has been asked for; the object is freed at the end of the frame.
     bool destroyRequested() const { return _destroyRequested; }
 
@@ -28,14 +29,15 @@ public:
     // Made when a weak handle first asks for it: an object nobody refers to weakly costs no allocation.
     const std::shared_ptr<Object*>& aliveCell() const;
 
-protected:
-    friend class World;
-    std::string _name;
-    bool _destroyRequested = false;
-
 private:
     int64_t _instanceId;
     mutable std::shared_ptr<Object*> _alive;
+
+protected:
+    friend class World;
+    // Last, so a derived class's small fields fill the padding after it: a component's flags share its
+    // cache line with the identity and the liveness cell, which teardown reads anyway.
+    bool _destroyRequested = false;
 };
 
 }  // namespace Engine

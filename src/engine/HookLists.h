@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/ComponentHooks.h"
@@ -29,6 +30,8 @@ public:
     // Closes the holes of the lists that are at least half holes (once per frame); not while a pass runs.
     void Compact();
     size_t Count(Hook hook) const;
+    // Where a slot of a hook's list is, for prefetching before a removal writes it.
+    const void* SlotAddress(size_t hook, uint32_t slot) const { return _lists[hook].data() + slot; }
 
 private:
     struct PassScope {

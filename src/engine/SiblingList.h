@@ -19,6 +19,9 @@ public:
     }
     bool Empty() const { return _items.size() == _holes; }
     size_t slots() const { return _items.size(); }  // live objects and holes
+    // Where a member's slot is (its sibling index) and where the members are, for prefetching.
+    const void* SlotAddress(size_t index) const { return _items.data() + index; }
+    const void* Data() const { return _items.data(); }
     void Append(GameObject* object);
     // Takes the object out; it must be in this list (its sibling index says where).
     void Remove(GameObject* object);

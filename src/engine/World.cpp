@@ -222,9 +222,16 @@ void World::ProcessDestroyQueue() {
         std::vector<Ref<Object>> batch = std::move(_destroyBatch);
         batch.clear();
         batch.swap(_destroyQueue);
-        for (auto& ref : batch) {
-            if (Object* o = ref.get()) DestroyNow(o);
-            ref = nullptr;  // while its cell is still in cache
+        // Object i + kPrefetchDistance[s] gets stage s while object i is torn down: an object's memory is
+        // asked for well ahead, and each later stage reads what an earlier one brought in.
+        static constexpr size_t kPrefetchDistance[kPrefetchStages] = {16, 12, 8, 5, 3, 1};
+        for (size_t i = 0; i < batch.size(); ++i) {
+            for (int s = 0; s < kPrefetchStages; ++s) {
+                size_t ahead = i + kPrefetchDistance[s];
+                if (ahead < batch.size()) PrefetchTeardown(batch[ahead], s);
+            }
+            if (Object* o = batch[i].get()) DestroyNow(o);
+            batch[i] = nullptr;  // while its cell is still in cache
         }
         batch.clear();
         _destroyBatch = std::move(batch);

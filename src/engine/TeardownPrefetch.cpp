@@ -1,0 +1,81 @@
+// Prefetching for a batch of teardowns: the memory destroying an object reads, asked for a few objects ahead.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace Engine {
+namespace {
+
+constexpr uintptr_t kLine = 64;
+
+// Every cache line of [p - 16, p + bytes + 16): freeing a block also reads the allocator's words either side.
+void PrefetchBlock(const void* p, size_t bytes, bool forWrite = false) {
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(p) - 16) & ~(kLine - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes + 16;
+    for (uintptr_t line = begin; line < end; line += kLine) {
+        if (forWrite)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+        else
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+    }
+}
+
+void PrefetchWrite(const void* p) {
+    __builtin_prefetch(p, 1);
+}
+
+}  // namespace
+
+// Stage 0 reads nothing but the queue entry's own words; each later stage reads only memory an earlier stage
+// asked for, and only once the liveness cell says the object is still there (the teardowns before it in the
+// batch may have destroyed it). A prefetch never faults: at worst it fetches a line for nothing.
+void World::PrefetchTeardown(const Ref<Object>& queued, int stage) const {
+    if (stage == 0) {
+        PrefetchBlock(queued.cellAddress(), sizeof(void*));
+        PrefetchBlock(queued.address(), sizeof(GameObject));
+        return;
+    }
+    const auto* go = dynamic_cast<const GameObject*>(queued.get());
+    if (!go || go->_tearingDown) return;  // a component alone costs little: nothing to fetch ahead
+    switch (stage) {
+        case 1: {
+            PrefetchBlock(go->_components.data(), go->_components.size() * sizeof(void*));
+            const SiblingList& siblings = go->_parent ? go->_parent->_children : _roots;
+            if (go->_siblingIndex != GameObject::kNoSibling)
+                PrefetchWrite(siblings.SlotAddress(go->_siblingIndex));
+            PrefetchWrite(&_objects[go->_worldSlot]);
+            if (!go->_children.Empty()) PrefetchBlock(go->_children.Data(), sizeof(void*));
+            break;
+        }
+        case 2:
+            for (const auto& c : go->_components) {
+                PrefetchBlock(c.get(), sizeof(Component));
+                // Its slots in the hook lists are read in the next stage, once its line is here.
+            }
+            break;
+        case 3:
+            for (const auto& c : go->_components) {
+                for (size_t h = 0; h < kHookCount; ++h)
+                    if (c->_slots[h] != Component::kNoSlot)
+                        PrefetchWrite(_hooks.SlotAddress(h, c->_slots[h]));
+                if (c->_firstTask) PrefetchBlock(c->_firstTask, sizeof(TaskEntry));
+            }
+            break;
+        case 4:  // the tasks' coroutine frames, where their promises are
+            for (const auto& c : go->_components)
+                for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost)
+                    if (e->handle) PrefetchBlock(e->handle.address(), sizeof(Task::promise_type) + 16);
+            break;
+        case 5:  // the states their handles share
+            for (const auto& c : go->_components)
+                for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost)
+                    if (e->handle) PrefetchBlock(e->handle.promise().state.get(), sizeof(TaskState));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 namespace Engine {
 
 class Component;
+class TaskScheduler;
 
 enum class WaitKind { None, NextFrame, Seconds, EndOfFrame, FixedStep, Until };
 
@@ -18,9 +20,23 @@ struct TaskState {
     bool cancelled = false;  // ended because its host was destroyed or it was stopped
 };
 
+// A started task's place in its scheduler's list and in its host's. It is part of the task's promise, so a task
+// is two blocks (its frame and the state its handles share) and the scheduler reaches its wait in one step.
+// Entries of one host form a list the host holds, so stopping its tasks costs O(its tasks). A host's
+// destruction ends its tasks, so an entry needs no weak handle to it.
+struct TaskEntry {
+    TaskScheduler* scheduler = nullptr;  // set while it is in a scheduler's list
+    uint32_t slot = 0;                   // its index there
+    bool running = false;
+    bool stopRequested = false;
+    Component* linkedHost = nullptr;  // set while the entry is in its host's list
+    TaskEntry* prevOfHost = nullptr;
+    TaskEntry* nextOfHost = nullptr;
+};
+
 class Task {
 public:
-    struct promise_type {
+    struct promise_type : TaskEntry {
         WaitKind wait = WaitKind::None;
         int64_t waitFrame = 0;
         double waitTime = 0;

@@ -19,14 +19,14 @@ TaskScheduler::~TaskScheduler() {
 TaskHandle TaskScheduler::Start(Task task, Component* host) {
     Task::Handle h = task.Release();
     if (!h) return {};
-    h.promise().host = host;
-    TaskHandle handle(h.promise().state);
-    auto entry = std::make_unique<TaskEntry>();
-    entry->handle = h;
-    TaskEntry& ref = *entry;
-    _entries.push_back(std::move(entry));
-    if (host) Link(ref, host);
-    Resume(ref);
+    Task::promise_type& entry = h.promise();
+    entry.host = host;
+    TaskHandle handle(entry.state);
+    entry.scheduler = this;
+    entry.slot = static_cast<uint32_t>(_entries.size());
+    _entries.push_back(&entry);
+    if (host) Link(entry, host);
+    Resume(entry);
     return handle;
 }
 
@@ -47,15 +47,16 @@ void TaskScheduler::Unlink(TaskEntry& entry) {
     entry.prevOfHost = entry.nextOfHost = nullptr;
 }
 
+// The entry may be freed when this returns (the task ended): callers do not touch it afterwards.
 void TaskScheduler::Resume(TaskEntry& entry) {
-    if (!entry.handle) return;
-    auto& promise = entry.handle.promise();
+    Task::Handle handle = HandleOf(entry);
+    auto& promise = handle.promise();
     promise.wait = WaitKind::None;
     promise.until = nullptr;
     entry.running = true;
-    entry.handle.resume();
+    handle.resume();
     entry.running = false;
-    if (entry.handle.done()) {
+    if (handle.done()) {
         if (promise.error) {
             try {
                 std::rethrow_exception(promise.error);
@@ -71,13 +72,17 @@ void TaskScheduler::Resume(TaskEntry& entry) {
     }
 }
 
+// Frees the task's frame, and its entry with it.
 void TaskScheduler::Finish(TaskEntry& entry, bool cancelled) {
-    if (!entry.handle) return;
     Unlink(entry);
-    // The entry reads as ended before the frame's locals are released: their destructors may stop or
-    // compact tasks, which then pass over it.
-    Task::Handle handle = std::exchange(entry.handle, nullptr);
-    auto state = handle.promise().state;
+    // The entry leaves its scheduler's list before the frame's locals are released: their destructors may
+    // stop, start or compact tasks, which then pass over it.
+    if (TaskScheduler* scheduler = std::exchange(entry.scheduler, nullptr)) {
+        scheduler->_entries[entry.slot] = nullptr;
+        ++scheduler->_holes;
+    }
+    Task::Handle handle = HandleOf(entry);
+    auto state = std::move(handle.promise().state);
     handle.destroy();
     state->cancelled = cancelled;
     state->done = true;
@@ -97,13 +102,14 @@ void TaskScheduler::StopAll(Component* host) {
 }
 
 void TaskScheduler::StopAll() {
-    for (auto& e : _entries)
-        if (e->handle && !e->running) Finish(*e, true);
+    // By index: a frame's locals may start tasks as it is released, which grows the list.
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (TaskEntry* e = _entries[i]; e && !e->running) Finish(*e, true);
     Compact();
 }
 
 bool TaskScheduler::Ready(const TaskEntry& entry, WaitKind phase) const {
-    const auto& p = entry.handle.promise();
+    const auto& p = static_cast<const Task::promise_type&>(entry);
     switch (p.wait) {
         case WaitKind::NextFrame:
             return phase == WaitKind::NextFrame && Time::frameCount() > p.waitFrame;
@@ -123,20 +129,22 @@ bool TaskScheduler::Ready(const TaskEntry& entry, WaitKind phase) const {
 
 bool TaskScheduler::RunPass(WaitKind phase, bool untilOnly) {
     bool progressed = false;
+    ++_passes;
     // Tasks started during the pass run their first step in Start; they are not resumed again here.
     size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
-        TaskEntry& e = *_entries[i];
-        if (!e.handle || e.running) continue;
-        if (!e.linkedHost) {  // started without a host
-            Finish(e, true);
+        TaskEntry* e = _entries[i];
+        if (!e || e->running) continue;
+        if (!e->linkedHost) {  // started without a host
+            Finish(*e, true);
             continue;
         }
-        if (untilOnly && e.handle.promise().wait != WaitKind::Until) continue;
-        if (!Ready(e, phase)) continue;
-        Resume(e);
+        if (untilOnly && static_cast<Task::promise_type*>(e)->wait != WaitKind::Until) continue;
+        if (!Ready(*e, phase)) continue;
+        Resume(*e);
         progressed = true;
     }
+    --_passes;
     return progressed;
 }
 
@@ -160,8 +168,8 @@ void TaskScheduler::RunTaskPhase(double budget) {
         auto now = Clock::now();
         if (ExternalWake::Pending() == 0 || now >= end) break;
         bool anyUntil = false;
-        for (auto& e : _entries)
-            if (e->handle && e->handle.promise().wait == WaitKind::Until) anyUntil = true;
+        for (TaskEntry* e : _entries)
+            if (e && static_cast<Task::promise_type*>(e)->wait == WaitKind::Until) anyUntil = true;
         if (!anyUntil) break;
         ExternalWake::WaitFor(std::chrono::duration<double>(end - now).count(), generation);
     }
@@ -175,14 +183,21 @@ void TaskScheduler::RunEndOfFrame() {
 }
 
 size_t TaskScheduler::Count() const {
-    size_t n = 0;
-    for (auto& e : _entries)
-        if (e->handle) ++n;
-    return n;
+    return _entries.size() - _holes;
 }
 
+// Closing the holes renumbers every entry left, so it waits until the holes are at least as many: its cost is
+// then at most twice the tasks ended since the last time.
 void TaskScheduler::Compact() {
-    std::erase_if(_entries, [](const std::unique_ptr<TaskEntry>& e) { return !e->handle && !e->running; });
+    if (_passes > 0 || _holes == 0 || _holes * 2 < _entries.size()) return;
+    size_t kept = 0;
+    for (TaskEntry* e : _entries) {
+        if (!e) continue;
+        e->slot = static_cast<uint32_t>(kept);
+        _entries[kept++] = e;
+    }
+    _entries.resize(kept);
+    _holes = 0;
 }
 
 }  // namespace Engine

@@ -11,17 +11,6 @@ namespace Engine {
 
 class Component;
 
-// One running task. Entries of one host form a list the host holds, so stopping its tasks costs O(its tasks).
-// A host's destruction ends its tasks, so an entry needs no weak handle to it.
-struct TaskEntry {
-    Task::Handle handle;
-    Component* linkedHost = nullptr;  // set while the entry is in its host's list
-    TaskEntry* prevOfHost = nullptr;
-    TaskEntry* nextOfHost = nullptr;
-    bool running = false;
-    bool stopRequested = false;
-};
-
 class TaskScheduler {
 public:
     ~TaskScheduler();
@@ -52,8 +41,15 @@ private:
     static void Link(TaskEntry& entry, Component* host);
     static void Unlink(TaskEntry& entry);
     void Compact();
+    static Task::Handle HandleOf(TaskEntry& entry) {
+        return Task::Handle::from_promise(static_cast<Task::promise_type&>(entry));
+    }
 
-    std::vector<std::unique_ptr<TaskEntry>> _entries;
+    // The started tasks in start order. A task that ends leaves a hole at once (its frame is freed with its
+    // entry); holes are closed once they are half the list, so ending a task costs O(1).
+    std::vector<TaskEntry*> _entries;
+    size_t _holes = 0;
+    int _passes = 0;  // passes under way: the list is not compacted under them
     std::chrono::steady_clock::time_point _phaseDeadline{};
     std::chrono::steady_clock::time_point _lastPhaseEnd{};
 };

@@ -60,18 +60,15 @@ void World::PrefetchTeardown(const Ref<Object>& queued, int stage) const {
                 for (size_t h = 0; h < kHookCount; ++h)
                     if (c->_slots[h] != Component::kNoSlot)
                         PrefetchWrite(_hooks.SlotAddress(h, c->_slots[h]));
-                if (c->_firstTask) PrefetchBlock(c->_firstTask, sizeof(TaskEntry));
+                // Its oldest task's entry, which begins the promise in the coroutine frame (two words after
+                // the frame's start).
+                if (c->_firstTask) PrefetchBlock(c->_firstTask, sizeof(Task::promise_type));
             }
             break;
-        case 4:  // the tasks' coroutine frames, where their promises are
+        case 4:  // the states the tasks' handles share
             for (const auto& c : go->_components)
                 for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost)
-                    if (e->handle) PrefetchBlock(e->handle.address(), sizeof(Task::promise_type) + 16);
-            break;
-        case 5:  // the states their handles share
-            for (const auto& c : go->_components)
-                for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost)
-                    if (e->handle) PrefetchBlock(e->handle.promise().state.get(), sizeof(TaskState));
+                    PrefetchBlock(static_cast<const Task::promise_type*>(e)->state.get(), sizeof(TaskState));
             break;
         default:
             break;

@@ -224,7 +224,7 @@ void World::ProcessDestroyQueue() {
         batch.swap(_destroyQueue);
         // Object i + kPrefetchDistance[s] gets stage s while object i is torn down: an object's memory is
         // asked for well ahead, and each later stage reads what an earlier one brought in.
-        static constexpr size_t kPrefetchDistance[kPrefetchStages] = {16, 12, 8, 5, 3, 1};
+        static constexpr size_t kPrefetchDistance[kPrefetchStages] = {16, 12, 8, 4, 2};
         for (size_t i = 0; i < batch.size(); ++i) {
             for (int s = 0; s < kPrefetchStages; ++s) {
                 size_t ahead = i + kPrefetchDistance[s];

@@ -99,7 +99,7 @@ private:
     void ProcessDestroyQueue();
     // Asks the processor for the memory the teardown of a queued object reads, one stage of pointers deeper
     // each call (kPrefetchStages in all), so a batch's cache misses overlap instead of waiting in turn.
-    static constexpr int kPrefetchStages = 6;
+    static constexpr int kPrefetchStages = 5;
     void PrefetchTeardown(const Ref<Object>& queued, int stage) const;
     void DetachFromParent(GameObject* object);
     // The roots that do not survive scene loads, those in the list when it starts; or at the world's end

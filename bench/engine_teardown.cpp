@@ -125,21 +125,23 @@ Round Teardown(int count, Shape shape, Mode mode, Order order, bool cold) {
     return round;
 }
 
-// Seconds per destroyed object: the best teardown frame less the best plain frame of the same scene, over
-// several rounds, so load from elsewhere on the machine falls out of both.
-double TeardownPerObject(int rounds, int count, Shape shape, Mode mode, Order order, bool cold) {
+// The best of each measured frame over several rounds of one size: seconds per destroyed object are the best
+// teardown frame less the best plain frame of the same scene, so load from elsewhere on the machine falls
+// out of both.
+struct Best {
     double plain = 1e9, teardown = 1e9, next = 1e9, plainAfter = 1e9;
     int destroyed = 1;
-    for (int r = 0; r < rounds; ++r) {
-        Round round = Teardown(count, shape, mode, order, cold);
+    void Add(const Round& round) {
         plain = std::min(plain, round.plainFrame);
         teardown = std::min(teardown, round.teardownFrame);
         next = std::min(next, round.nextFrame);
         plainAfter = std::min(plainAfter, round.plainAfter);
         destroyed = round.destroyed;
     }
-    return (std::max(teardown - plain, 0.0) + std::max(next - plainAfter, 0.0)) / destroyed;
-}
+    double PerObject() const {
+        return (std::max(teardown - plain, 0.0) + std::max(next - plainAfter, 0.0)) / destroyed;
+    }
+};
 
 // Seconds of one frame of a scene whose objects carry only components without per-frame hooks.
 double HooklessFrame(int count) {
@@ -175,7 +177,8 @@ int main(int argc, char** argv) {
         int objects;
         int rounds;
     };
-    const Size sizes[] = {{2500, 30}, {10000, 12}, {40000, 6}, {160000, 2}};
+    // Each size's rounds divide the first's.
+    const Size sizes[] = {{2500, 30}, {10000, 15}, {40000, 6}, {160000, 2}};
     // "bench_engine_teardown CASE OBJECTS [ROUNDS]": one case (a row, from 0) at one size with caches as the
     // previous frame left them, for profilers (a whole run under cachegrind takes too long).
     if (argc >= 3) {
@@ -187,8 +190,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         const Case& c = cases[row];
-        double perObject = TeardownPerObject(rounds, objects, c.shape, c.mode, c.order, false);
-        std::printf("%s, %d objects: %.0f ns per destroyed object\n", c.name, objects, perObject * 1e9);
+        Best best;
+        for (int r = 0; r < rounds; ++r) best.Add(Teardown(objects, c.shape, c.mode, c.order, false));
+        std::printf("%s, %d objects: %.0f ns per destroyed object\n", c.name, objects,
+                    best.PerObject() * 1e9);
         return 0;
     }
     std::printf(
@@ -202,10 +207,15 @@ int main(int argc, char** argv) {
         std::printf("  %-42s %7s %7s %7s %7s  %10s %10s\n", "", "2.5k", "10k", "40k", "160k", "40k / 2.5k",
                     "160k / 40k");
         for (const Case& c : cases) {
+            // The sizes' rounds take turns, so a spell of load elsewhere on the machine falls on all of them
+            // alike rather than on all the rounds of one size.
+            Best best[4];
+            for (int r = 0; r < sizes[0].rounds; ++r)
+                for (int i = 0; i < 4; ++i)
+                    if (r % (sizes[0].rounds / sizes[i].rounds) == 0)
+                        best[i].Add(Teardown(sizes[i].objects, c.shape, c.mode, c.order, cold));
             double perObject[4];
-            for (int i = 0; i < 4; ++i)
-                perObject[i] =
-                    TeardownPerObject(sizes[i].rounds, sizes[i].objects, c.shape, c.mode, c.order, cold);
+            for (int i = 0; i < 4; ++i) perObject[i] = best[i].PerObject();
             std::printf("  %-42s %7.0f %7.0f %7.0f %7.0f  %10.2f %10.2f\n", c.name, perObject[0] * 1e9,
                         perObject[1] * 1e9, perObject[2] * 1e9, perObject[3] * 1e9,
                         perObject[2] / perObject[0], perObject[3] / perObject[2]);

@@ -14,6 +14,7 @@ std::atomic<int64_t> g_nextId{1};
 
 Object::Object() : _instanceId(g_nextId++) {}
 Object::~Object() {
+    if (_queueSlot != kNotQueued && World::HasCurrent()) World::Current().Unqueue(this);
     if (_alive) *_alive = nullptr;
 }
 

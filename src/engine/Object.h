@@ -35,9 +35,13 @@ private:
 
 protected:
     friend class World;
-    // Last, so a derived class's small fields fill the padding after it: a component's flags share its
+    static constexpr uint32_t kNotQueued = UINT32_MAX;
+    // Last, so a derived class's small fields fill the padding after them: a component's flags share its
     // cache line with the identity and the liveness cell, which teardown reads anyway.
     bool _destroyRequested = false;
+    // Its place in the world's queue of pending destruction: the queue holds plain pointers, and an object
+    // destroyed before its turn clears its place.
+    uint32_t _queueSlot = kNotQueued;
 };
 
 }  // namespace Engine

@@ -18,9 +18,6 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (_cell && *_cell) ? _typed : nullptr; }
-    // Where the object is, or was, and its liveness cell, read without touching either: for prefetching.
-    const void* address() const { return _typed; }
-    const void* cellAddress() const { return _cell.get(); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -20,9 +20,9 @@ struct TaskState {
     bool cancelled = false;  // ended because its host was destroyed or it was stopped
 };
 
-// A started task's place in its scheduler's list and in its host's. It is part of the task's promise, so a task
-// is two blocks (its frame and the state its handles share) and the scheduler reaches its wait in one step.
-// Entries of one host form a list the host holds, so stopping its tasks costs O(its tasks). A host's
+// A started task's place in its scheduler's list and in its host's. It is part of the task's promise, so a
+// task is two blocks (its frame and the state its handles share) and the scheduler reaches its wait in one
+// step. Entries of one host form a list the host holds, so stopping its tasks costs O(its tasks). A host's
 // destruction ends its tasks, so an entry needs no weak handle to it.
 struct TaskEntry {
     TaskScheduler* scheduler = nullptr;  // set while it is in a scheduler's list

@@ -28,16 +28,16 @@ void PrefetchWrite(const void* p) {
 
 }  // namespace
 
-// Stage 0 reads nothing but the queue entry's own words; each later stage reads only memory an earlier stage
-// asked for, and only once the liveness cell says the object is still there (the teardowns before it in the
-// batch may have destroyed it). A prefetch never faults: at worst it fetches a line for nothing.
-void World::PrefetchTeardown(const Ref<Object>& queued, int stage) const {
+// Stage 0 reads nothing but the object's address; each later stage reads only memory an earlier stage asked
+// for. The queue holds live objects only (one destroyed before its turn clears its place), so every stage
+// may read the object.
+void World::PrefetchTeardown(const Object* queued, int stage) const {
+    if (!queued) return;
     if (stage == 0) {
-        PrefetchBlock(queued.cellAddress(), sizeof(void*));
-        PrefetchBlock(queued.address(), sizeof(GameObject));
+        PrefetchBlock(queued, sizeof(GameObject));
         return;
     }
-    const auto* go = dynamic_cast<const GameObject*>(queued.get());
+    const auto* go = dynamic_cast<const GameObject*>(queued);
     if (!go || go->_tearingDown) return;  // a component alone costs little: nothing to fetch ahead
     switch (stage) {
         case 1: {

@@ -40,6 +40,8 @@ World::~World() {
     for (const Ref<GameObject>& top : _templates)
         if (GameObject* o = top.get()) DestroyTree(o);
     _tasks.StopAll();
+    for (Object* o : _destroyQueue)  // objects outside the scene (assets) that outlive the world
+        if (o) o->_queueSlot = Object::kNotQueued;
     g_current = _previous;
 }
 
@@ -213,29 +215,31 @@ void World::SendQuit() {
 
 void World::RequestDestroy(Object* object) {
     object->_destroyRequested = true;
-    _destroyQueue.emplace_back(object);
+    object->_queueSlot = static_cast<uint32_t>(_destroyQueue.size());
+    _destroyQueue.push_back(object);
 }
 
+void World::Unqueue(Object* object) {
+    uint32_t slot = std::exchange(object->_queueSlot, Object::kNotQueued);
+    if (slot < _destroyQueue.size() && _destroyQueue[slot] == object) _destroyQueue[slot] = nullptr;
+}
+
+// In request order; objects queued by the hooks of those destroyed join the end and go in the same pass.
 void World::ProcessDestroyQueue() {
-    while (!_destroyQueue.empty()) {
-        // Objects queued by the hooks of this batch go to the spare buffer and make the next batch.
-        std::vector<Ref<Object>> batch = std::move(_destroyBatch);
-        batch.clear();
-        batch.swap(_destroyQueue);
-        // Object i + kPrefetchDistance[s] gets stage s while object i is torn down: an object's memory is
-        // asked for well ahead, and each later stage reads what an earlier one brought in.
-        static constexpr size_t kPrefetchDistance[kPrefetchStages] = {16, 12, 8, 4, 2};
-        for (size_t i = 0; i < batch.size(); ++i) {
-            for (int s = 0; s < kPrefetchStages; ++s) {
-                size_t ahead = i + kPrefetchDistance[s];
-                if (ahead < batch.size()) PrefetchTeardown(batch[ahead], s);
-            }
-            if (Object* o = batch[i].get()) DestroyNow(o);
-            batch[i] = nullptr;  // while its cell is still in cache
+    // Object i + kPrefetchDistance[s] gets stage s while object i is torn down: an object's memory is asked
+    // for well ahead, and each later stage reads what an earlier one brought in.
+    static constexpr size_t kPrefetchDistance[kPrefetchStages] = {16, 12, 8, 4, 2};
+    for (size_t i = 0; i < _destroyQueue.size(); ++i) {
+        for (int s = 0; s < kPrefetchStages; ++s) {
+            size_t ahead = i + kPrefetchDistance[s];
+            if (ahead < _destroyQueue.size()) PrefetchTeardown(_destroyQueue[ahead], s);
         }
-        batch.clear();
-        _destroyBatch = std::move(batch);
+        Object* o = std::exchange(_destroyQueue[i], nullptr);
+        if (!o) continue;
+        o->_queueSlot = Object::kNotQueued;
+        DestroyNow(o);
     }
+    _destroyQueue.clear();
 }
 
 void World::DestroyNow(Object* object) {

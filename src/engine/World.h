@@ -47,6 +47,8 @@ public:
     void SendQuit();
 
     void RequestDestroy(Object* object);
+    // Takes an object destroyed before its turn out of the queue of pending destruction.
+    void Unqueue(Object* object);
     void DestroyNow(Object* object);
     // Destroys every root object that does not survive a scene load (before a new scene is loaded).
     void ClearScene();
@@ -100,7 +102,7 @@ private:
     // Asks the processor for the memory the teardown of a queued object reads, one stage of pointers deeper
     // each call (kPrefetchStages in all), so a batch's cache misses overlap instead of waiting in turn.
     static constexpr int kPrefetchStages = 5;
-    void PrefetchTeardown(const Ref<Object>& queued, int stage) const;
+    void PrefetchTeardown(const Object* queued, int stage) const;
     void DetachFromParent(GameObject* object);
     // The roots that do not survive scene loads, those in the list when it starts; or at the world's end
     // every root, until none is left.
@@ -112,10 +114,10 @@ private:
     size_t _startCursor = 0;  // during the start pass, the slot being started
     bool _inStartPass = false;
     uint64_t _nextOrder = 0;
-    std::vector<Ref<Object>> _destroyQueue;
-    // The queue's other buffer, kept between frames: a large teardown frees no large block (which would
-    // make the allocator sweep its caches of small blocks) and the next one needs no growing.
-    std::vector<Ref<Object>> _destroyBatch;
+    // In request order; null where an object was destroyed before its turn. Cleared, not freed, after each
+    // frame: a large teardown frees no large block (which would make the allocator sweep its caches of small
+    // blocks) and the next one needs no growing.
+    std::vector<Object*> _destroyQueue;
     TaskScheduler _tasks;
     // Declared after the lists so it is destroyed before them: its components leave them as they go.
     // Owns every object; each knows its slot. A freed slot is reused by the next object, so freeing one

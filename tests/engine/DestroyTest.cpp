@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/Asset.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -314,5 +315,89 @@ TEST(Destroy, AChildThatDestroysItsParentAtOnceFromItsOnDestroyEndsWithIt) {
                   (Log{"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}))
             << deferred;
         EXPECT_EQ(world.roots(), (std::vector<GameObject*>{&other})) << deferred;
+    }
+}
+
+// The queue of pending destruction holds plain pointers: an object destroyed before its turn (at once, with
+// its parent or by a teardown before it) takes its place out and ends once, and the objects queued after it
+// still go, in the same frame as those queued by teardown hooks.
+TEST(Destroy, AnObjectDestroyedBeforeItsTurnInTheQueueEndsOnceAndTheRestStillGo) {
+    auto object = [](Probe* p) { return &p->gameObject(); };
+    struct Case {
+        const char* name;
+        std::function<void(Trio&)> request;  // the Destroy calls
+        std::function<void(Trio&)> act;      // then, before the frame
+        Log expected;                        // hooks from the act to the end of the frame
+        size_t rootsLeft;
+    };
+    const Case cases[] = {
+        {"destroyed at once",
+         [&](Trio& t) { Object::Destroy(object(t.a)); },
+         [&](Trio& t) { Object::DestroyImmediate(object(t.a)); },
+         {"a.OnDisable", "a.OnDestroy", "b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate"},
+         2},
+        {"a component destroyed at once",
+         [&](Trio& t) {
+             Object::Destroy(t.a);
+             Object::Destroy(object(t.b));
+         },
+         [](Trio& t) { Object::DestroyImmediate(t.a); },
+         {"a.OnDisable", "a.OnDestroy", "b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate", "b.OnDisable",
+          "b.OnDestroy"},
+         2},
+        {"destroyed with its parent",
+         [&](Trio& t) {
+             Object::Destroy(object(t.a));
+             Object::Destroy(object(t.c));
+         },
+         [&](Trio& t) {
+             object(t.a)->SetParent(object(t.b));
+             Object::DestroyImmediate(object(t.b));
+         },
+         {"a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy", "c.Update", "c.LateUpdate",
+          "c.OnDisable", "c.OnDestroy"},
+         0},
+        {"destroyed by the teardown of one before it",
+         [&](Trio& t) {
+             Object::Destroy(object(t.b));
+             Object::Destroy(object(t.c));
+         },
+         [&](Trio& t) { t.b->onDestroy = [&t, &object] { Object::DestroyImmediate(object(t.c)); }; },
+         {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "b.OnDisable",
+          "b.OnDestroy", "c.OnDisable", "c.OnDestroy"},
+         1},
+        {"queued by a teardown hook",
+         [&](Trio& t) {
+             Object::Destroy(object(t.b));
+             Object::Destroy(object(t.c));
+         },
+         [&](Trio& t) { t.c->onDestroy = [&t, &object] { Object::Destroy(object(t.a)); }; },
+         {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "b.OnDisable",
+          "b.OnDestroy", "c.OnDisable", "c.OnDestroy", "a.OnDisable", "a.OnDestroy"},
+         0},
+    };
+    for (const Case& c : cases) {
+        Trio t;
+        c.request(t);
+        c.act(t);
+        t.world.Step(0.001);
+        EXPECT_EQ(t.log, c.expected) << c.name;
+        EXPECT_EQ(t.world.roots().size(), c.rootsLeft) << c.name;
+        t.log.clear();
+        t.world.Step(0.001);
+        for (const std::string& hook : t.log) EXPECT_EQ(hook.find("OnDestroy"), std::string::npos) << c.name;
+    }
+}
+
+// An asset asked to be destroyed and freed by its owner before the frame ends, or after its world ended.
+TEST(Destroy, AQueuedAssetFreedByItsOwnerLeavesTheQueue) {
+    for (bool worldEndsFirst : {false, true}) {
+        auto asset = MakeAsset("note.txt", AssetKind::Text, "hello");
+        auto world = std::make_unique<World>();
+        Object::Destroy(asset.get());
+        EXPECT_TRUE(asset->destroyRequested());
+        if (worldEndsFirst) world.reset();
+        asset.reset();
+        if (world) world->Step(0.001);
     }
 }

@@ -277,3 +277,40 @@ TEST(Tasks, ATaskStartedOnAHostWhileItsTasksAreStoppingIsStoppedToo) {
     EXPECT_FALSE(lateResumed);
     EXPECT_EQ(world.Tasks().Count(), 0u);
 }
+
+// Ended tasks leave holes in the scheduler's list that are closed once they are half of it: the tasks left
+// and those started afterwards still resume in start order, and the count stays true either side of that.
+TEST(Tasks, TasksLeftAfterManyEndKeepTheirStartOrder) {
+    World world;
+    std::vector<std::string> order;
+    auto ticker = [](std::vector<std::string>* out, std::string name) -> Task {
+        for (;;) {
+            co_await NextFrame{};
+            out->push_back(name);
+        }
+    };
+    std::vector<Host*> hosts;
+    for (int i = 0; i < 10; ++i) {
+        hosts.push_back(&GameObject::Create("H" + std::to_string(i)).AddComponent<Host>());
+        hosts.back()->StartCoroutine(ticker(&order, std::to_string(i)));
+    }
+    struct Case {
+        std::vector<int> stopped;  // hosts whose tasks end, in this order
+        std::vector<std::string> expected;
+    };
+    // Two, then four more (six of ten: the holes are closed), then a new task after the compaction.
+    const Case cases[] = {{{3, 7}, {"0", "1", "2", "4", "5", "6", "8", "9"}},
+                          {{9, 0, 4, 5}, {"1", "2", "6", "8"}}};
+    for (const Case& c : cases) {
+        for (int h : c.stopped) hosts[h]->StopAllCoroutines();
+        order.clear();
+        world.Step(0.016);
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(world.Tasks().Count(), c.expected.size());
+    }
+    hosts[0]->StartCoroutine(ticker(&order, "new"));
+    order.clear();
+    world.Step(0.016);
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "6", "8", "new"}));
+    EXPECT_EQ(world.Tasks().Count(), 5u);
+}

@@ -54,6 +54,18 @@ public:
         return std::find(_stack.begin(), _stack.end(), item) != _stack.end();
     }
 
+    // Removes, under the lock, every item `drop` holds true for, keeping the others in order; returns how
+    // many went. `drop` must not use the stack.
+    template <class Pred>
+    int32_t RemoveWhere(Pred drop) {
+        std::lock_guard lock(_lock);
+        auto kept = std::remove_if(_stack.begin(), _stack.end(), drop);
+        auto removed = static_cast<int32_t>(_stack.end() - kept);
+        _stack.erase(kept, _stack.end());
+        _count.store(static_cast<int32_t>(_stack.size()));
+        return removed;
+    }
+
     // A snapshot: may be stale by the time the caller acts on it.
     int32_t Count() const { return _count.load(); }
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,18 @@ TEST(ThreadSafedStack, IsLastInFirstOutAndEmptyGivesNull) {
     item = std::make_shared<int>(7);
     EXPECT_FALSE(stack.TryPop(item));
     EXPECT_EQ(item, nullptr);
+}
+
+TEST(ThreadSafedStack, RemoveWhereDropsMatchingItemsAndKeepsTheOrderOfTheRest) {
+    ThreadSafedStack<int> stack;
+    for (int i = 1; i <= 6; ++i) stack.Push(std::make_shared<int>(i));
+    EXPECT_EQ(stack.RemoveWhere([](const std::shared_ptr<int>& v) { return *v % 2 == 0; }), 3);
+    EXPECT_EQ(stack.Count(), 3);
+    std::string order;
+    std::shared_ptr<int> item;
+    while (stack.TryPop(item)) order += std::to_string(*item);
+    EXPECT_EQ(order, "531");
+    EXPECT_EQ(stack.RemoveWhere([](const std::shared_ptr<int>&) { return true; }), 0);
 }
 
 TEST(ThreadSafedContainers, RefuseNullWithTheirMessageAndStayUnchanged) {

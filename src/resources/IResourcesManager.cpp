@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/AssetBundle.h"
@@ -336,8 +337,8 @@ Engine::AudioClip* IResourcesManager::AsAudioClip(Engine::Object* obj) {
     return dynamic_cast<Engine::AudioClip*>(obj);
 }
 
-void IResourcesManager::SetClearPools(std::function<void()> clear) {
-    PoolClearer() = std::move(clear);
+std::function<void()> IResourcesManager::SetClearPools(std::function<void()> clear) {
+    return std::exchange(PoolClearer(), std::move(clear));
 }
 
 void IResourcesManager::ClearPools() {

@@ -98,8 +98,9 @@ public:
     static Engine::GameObject* AsGameObject(Engine::Object* obj);
     static Engine::AudioClip* AsAudioClip(Engine::Object* obj);
 
-    // The object pools' clearing (ReleaseChangeScreen, ReStartRelease call it); the pool registry sets it.
-    static void SetClearPools(std::function<void()> clear);
+    // The object pools' clearing (ReleaseChangeScreen, ReStartRelease call it); the pool registry sets it
+    // when it is made. Returns the one it replaces, so a test that sets its own can put it back.
+    static std::function<void()> SetClearPools(std::function<void()> clear);
 
     // What the manager holds, for tests and diagnostics.
     bool HasLoader(const std::string& key) const { return _resLoaders.count(key) != 0; }

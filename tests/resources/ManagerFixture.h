@@ -1,6 +1,8 @@
 // The resource manager on a scene object, over the process's kit catalog configured with a small tree.
 #pragma once
 
+#include <functional>
+
 #include "engine/GameObject.h"
 #include "resources/IResourcesManager.h"
 #include "resources/KitFixture.h"
@@ -11,11 +13,12 @@ class ManagerTest : public KitTest {
 protected:
     IResourcesManager* mgr = nullptr;
     int poolClears = 0;
+    std::function<void()> previousClearPools;  // the pool registry's, put back after the test
 
     void SetUp() override {
         KitTest::SetUp();
         mgr = &Engine::GameObject::Create("IResMgr").AddComponent<IResourcesManager>();
-        IResourcesManager::SetClearPools([this] { ++poolClears; });
+        previousClearPools = IResourcesManager::SetClearPools([this] { ++poolClears; });
         Engine::AssetBundleWriter art;
         art.AddTexture("bg.png", kPng);
         art.AddAudioClip("click.wav", Wav(800));
@@ -28,7 +31,7 @@ protected:
         ConfigureShared();
     }
     void TearDown() override {
-        IResourcesManager::SetClearPools(nullptr);
+        IResourcesManager::SetClearPools(std::move(previousClearPools));
         mgr->ReStartRelease();
         Kit::Catalog::Instance().Configure(std::nullopt, {}, "", "");
         KitTest::TearDown();

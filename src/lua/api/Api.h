@@ -17,7 +17,7 @@ void RegisterAudio(lua_State* L);        // api/audio.cpp: Engine.AudioSource
 void RegisterAnimation(lua_State* L);    // api/animation.cpp: curves, Engine.Animation, tweens
 void RegisterPlayerPrefs(lua_State* L);  // api/prefs.cpp: Engine.PlayerPrefs
 void RegisterShell(lua_State* L);        // api/shell.cpp: Provider, ILog
-void RegisterResources(lua_State* L);    // api/resources.cpp: IResourcesManager
+void RegisterResources(lua_State* L);    // api/resources.cpp: IResourcesManager, SG.ResourceManager
 
 // Pushes pointer event data for a script handler: the input module's own data (later changes show) when
 // it is the module's, else a copy.

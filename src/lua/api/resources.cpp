@@ -1,5 +1,5 @@
 // Script bindings of the resource manager (reached through Provider.IResMgr), the resource kit's loader,
-// asset bundles and the engine's asset types.
+// asset bundles, the engine's asset types and the object pools (SG.ResourceManager, SG.PoolInflationType).
 #include "engine/Asset.h"
 #include "engine/AssetBundle.h"
 #include "engine/AudioClip.h"
@@ -7,12 +7,14 @@
 #include "engine/Material.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/Transform.h"
 #include "lua/api/Api.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/Delegate.h"
 #include "lua/binding/ListView.h"
 #include "lua/binding/Object.h"
 #include "resources/IResourcesManager.h"
+#include "resources/ResourceManager.h"
 #include "resources/kit/Loader.h"
 #include "resources/kit/Resource.h"
 
@@ -210,11 +212,110 @@ int SaveObj(lua_State* L) {
     return 1;
 }
 
+// SG.ResourceManager: the pools. An inflation type is a number of SG.PoolInflationType.
+using Pools = SG::ResourceManager;
+
+SG::PoolInflationType InflationType(const Args& a, int i, SG::PoolInflationType fallback) {
+    if (a.IsNone(i)) return fallback;
+    int n = a.Int(i);
+    if (n != static_cast<int>(SG::PoolInflationType::INCREMENT) &&
+        n != static_cast<int>(SG::PoolInflationType::DOUBLE))
+        throw ArgError(i, "SG.PoolInflationType expected, got " + std::to_string(n));
+    return static_cast<SG::PoolInflationType>(n);
+}
+
+int PoolsInstance(lua_State* L) {
+    PushPointer(L, &Pools::Instance());
+    return 1;
+}
+
+// InitPool(name, size [, type = DOUBLE [, dontDestory = false]])
+int InitPool(lua_State* L) {
+    Args a(L);
+    Pools& p = a.Self<Pools>();
+    std::string name = a.String(2);
+    int size = a.Int(3);
+    SG::PoolInflationType type = InflationType(a, 4, SG::PoolInflationType::DOUBLE);
+    Push(L, p.InitPool(name, size, type, a.Bool(5, false)));
+    return 1;
+}
+
+// InitPoolAsync(name, size [, onFinish [, type = INCREMENT]])
+int InitPoolAsync(lua_State* L) {
+    Args a(L);
+    Pools& p = a.Self<Pools>();
+    std::string name = a.String(2);
+    int size = a.Int(3);
+    Pools::OnFinish onFinish;
+    if (!a.IsNone(4)) onFinish = DelegateFactory::Create<>(L, 4);
+    p.InitPoolAsync(name, size, std::move(onFinish), InflationType(a, 5, SG::PoolInflationType::INCREMENT));
+    return 0;
+}
+
+// GetObjectFromPool(name [, autoActive = true [, autoCreate = 0]])
+int GetObjectFromPool(lua_State* L) {
+    Args a(L);
+    Pools& p = a.Self<Pools>();
+    std::string name = a.String(2);
+    PushObject(L, p.GetObjectFromPool(name, a.Bool(3, true), a.Int(4, 0)));
+    return 1;
+}
+
+// GetObjectFromPoolAsync(name [, autoActive = true [, autoCreate = 0 [, onFinish]]])
+int GetObjectFromPoolAsync(lua_State* L) {
+    Args a(L);
+    Pools& p = a.Self<Pools>();
+    std::string name = a.String(2);
+    bool autoActive = a.Bool(3, true);
+    int autoCreate = a.Int(4, 0);
+    Pools::OnObject onFinish;
+    if (!a.IsNone(5)) onFinish = DelegateFactory::Create<Engine::GameObject*>(L, 5);
+    p.GetObjectFromPoolAsync(name, autoActive, autoCreate, std::move(onFinish));
+    return 0;
+}
+
+// Collect(gameObject) or Collect(transform); nil or a destroyed one is the argument-null error of its kind.
+int Collect(lua_State* L) {
+    Args a(L);
+    Pools& p = a.Self<Pools>();
+    Engine::Object* obj = a.IsNone(2) ? nullptr : ToEngineObject(L, 2);
+    if (auto* transform = dynamic_cast<Engine::Transform*>(obj)) {
+        Push(L, p.Collect(transform));
+        return 1;
+    }
+    if (!obj && IsDestroyedObject(L, 2) && KindName(L, 2).find("Transform") != std::string::npos) {
+        Push(L, p.Collect(static_cast<Engine::Transform*>(nullptr)));
+        return 1;
+    }
+    auto* gameObject = dynamic_cast<Engine::GameObject*>(obj);
+    if (obj && !gameObject) throw ArgError(2, "GameObject or Transform expected, got " + KindName(L, 2));
+    Push(L, p.Collect(gameObject));
+    return 1;
+}
+
+void RegisterPools(lua_State* L) {
+    RegisterEnum(L, "SG.PoolInflationType",
+                 {{"INCREMENT", static_cast<int>(SG::PoolInflationType::INCREMENT)},
+                  {"DOUBLE", static_cast<int>(SG::PoolInflationType::DOUBLE)}});
+    ClassBuilder(L, "SG.ResourceManager")
+        .Type<Pools>()
+        .StaticProperty("Instance", PoolsInstance)
+        .Method("InitPool", InitPool)
+        .Method("InitIncreamentPool", Bind<&Pools::InitIncreamentPool>)
+        .Method("InitPoolAsync", InitPoolAsync)
+        .Method("GetObjectFromPool", GetObjectFromPool)
+        .Method("GetObjectFromPoolAsync", GetObjectFromPoolAsync)
+        .Method("IsPoolExist", Bind<&Pools::IsPoolExist>)
+        .Method("Collect", Collect)
+        .Method("ClearPool", Bind<&Pools::ClearPool>);
+}
+
 }  // namespace
 
 void RegisterResources(lua_State* L) {
     RegisterAssets(L);
     RegisterKit(L);
+    RegisterPools(L);
     ClassBuilder(L, "IResourcesManager", "Engine.Component")
         .Type<IResourcesManager>()
         .Static("LoadLuaCode", LoadLuaCode)

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/AssetBundleWriter.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,7 @@ struct SwitchRelease : ::testing::Test {
     IResourcesManager* mgr = nullptr;
     AccountSwitchManager* switcher = nullptr;
     int poolClears = 0;
+    std::function<void()> previousClearPools;  // the pool registry's, put back after the test
     Engine::Ref<Engine::Asset> asset;
     Engine::Ref<Engine::GameObject> saved;
 
@@ -38,7 +40,7 @@ struct SwitchRelease : ::testing::Test {
         Kit::Catalog::Instance().Configure(Engine::ResourceTable::Parse(t.ToBytes()), {}, dir.string() + "/",
                                            dir.string() + "/");
         mgr = &Engine::GameObject::Create("IResMgr").AddComponent<IResourcesManager>();
-        IResourcesManager::SetClearPools([this] { ++poolClears; });
+        previousClearPools = IResourcesManager::SetClearPools([this] { ++poolClears; });
         asset = mgr->ReturnResLoader("MainUIBehavior")->LoadAsset("a.txt");
         saved = &Engine::GameObject::Create("saved");
         mgr->SaveObj("MainUIBehavior", "s", saved.get());
@@ -49,7 +51,7 @@ struct SwitchRelease : ::testing::Test {
         switcher->ui = &ui;
     }
     void TearDown() override {
-        IResourcesManager::SetClearPools(nullptr);
+        IResourcesManager::SetClearPools(std::move(previousClearPools));
         mgr->ReStartRelease();
         Kit::Catalog::Instance().Configure(std::nullopt, {}, "", "");
         std::filesystem::remove_all(dir);

@@ -167,3 +167,42 @@ TEST_F(ResourcesApi, KitLoaderFromScripts) {
              "return mgr:ReturnResLoader('Shop') ~= loader and not mgr:ReturnResLoader('Shop').recycled"),
         "true");
 }
+
+TEST_F(ResourcesApi, ObjectPoolsFromScripts) {
+    EXPECT_EQ(Eval(*state, "return SG.PoolInflationType.INCREMENT .. SG.PoolInflationType.DOUBLE"), "01");
+    Eval(*state, "pools = SG.ResourceManager.Instance");
+    EXPECT_EQ(Eval(*state, "return rawequal(pools, SG.ResourceManager.Instance) or pools == SG.ResourceManager.Instance"),
+              "true");
+    EXPECT_EQ(Eval(*state, "return pools:InitPool('cell.template', 1, SG.PoolInflationType.INCREMENT)"), "true");
+    EXPECT_EQ(Eval(*state, "return pools:InitPool('missing.template', 1)"), "false");
+    EXPECT_NE(ErrorOf(*state, "pools:InitPool('cell.template', 1, 7)").find("SG.PoolInflationType expected"),
+              std::string::npos);
+    EXPECT_EQ(Eval(*state,
+                   "local c = pools:GetObjectFromPool('cell.template') "
+                   "return c.name .. tostring(c.activeSelf) .. tostring(pools:GetObjectFromPool('none'))"),
+              "cell.templatetruenil");
+    EXPECT_EQ(Eval(*state,
+                   "local c = pools:GetObjectFromPool('cell.template', false) "
+                   "c.transform.localScale = {x = 3, y = 3, z = 3} "
+                   "return tostring(pools:Collect(c.transform)) .. c.transform.localScale.x .. "
+                   "tostring(pools:Collect(Engine.GameObject.New('stray')))"),
+              "true1false");
+    EXPECT_NE(ErrorOf(*state, "pools:Collect(nil)").find("GameObject to collect cannot be null."),
+              std::string::npos);
+    EXPECT_NE(ErrorOf(*state,
+                      "local t = Engine.GameObject.New('gone').transform "
+                      "Engine.Object.DestroyImmediate(t.gameObject) pools:Collect(t)")
+                  .find("Transform to collect cannot be null."),
+              std::string::npos);
+    // Asynchronous: both waiting callers hear back in a later frame; a copy comes with the second form.
+    Eval(*state,
+         "pools:ClearPool() order = '' "
+         "pools:InitPoolAsync('cell.template', 2, function() order = order .. 'a' end) "
+         "pools:GetObjectFromPoolAsync('cell.template', true, 2, function(c) order = order .. c.name end) "
+         "pools:InitPoolAsync('cell.template', 2)");
+    EXPECT_EQ(Eval(*state, "return order .. tostring(pools:IsPoolExist('cell.template'))"), "false");
+    Frames(50);
+    EXPECT_EQ(Eval(*state, "return order .. tostring(pools:IsPoolExist('cell.template'))"),
+              "acell.templatetrue");
+    EXPECT_EQ(Eval(*state, "pools:ClearPool() return pools:IsPoolExist('cell.template')"), "false");
+}

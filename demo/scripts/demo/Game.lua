@@ -1,6 +1,7 @@
 -- The demo game: logs in to the game server found by server discovery, echoes, chats, receives the
 local cjson = require("cjson")
 -- server's push, asks the HTTP endpoint for its session, then quits.
+local ChatView = require("demo.ChatView")
 local Net = require("demo.Net")
 local Sound = require("demo.Sound")
 local Version = require("demo.Version")
@@ -14,6 +15,7 @@ local function Finish(step)
     if done[step] then return end
     done[step] = true
     if done.echo and done.chat and done.push and done.http then
+        print("demo: " .. ChatView.Clear() .. " chat cell(s) collected into their pool")
         print("demo: every step done after " .. frames .. " frames; quitting")
         Engine.Application.Quit(0)
     end
@@ -35,6 +37,7 @@ local handlers = {
     end,
     CHAT_MESSAGE = function(chat)
         print("demo: chat from " .. chat.from_name .. ": " .. chat.text)
+        ChatView.Show(chat.from_name .. ": " .. chat.text)
         Finish("chat")
     end,
     SERVER_PUSH = function(push)

@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/ui/Widgets.h"
 #include "lua/api/Api.h"
 #include "lua/binding/Binding.h"
 #include "lua/binding/ListView.h"
@@ -297,6 +298,14 @@ void RegisterDebug(lua_State* L) {
         .Static("LogError", LogError);
 }
 
+// Engine.UI.Text: the label a script writes (the demo's chat cells); an Engine.Component.
+void RegisterUiText(lua_State* L) {
+    ClassBuilder(L, "Engine.UI.Text", "Engine.Component")
+        .Type<Engine::UI::Text>()
+        .Field<&Engine::UI::Text::text>("text")
+        .Field<&Engine::UI::Text::fontSize>("fontSize");
+}
+
 }  // namespace
 
 void RegisterEngine(lua_State* L) {
@@ -309,6 +318,7 @@ void RegisterEngine(lua_State* L) {
     RegisterInput(L);
     RegisterDebug(L);
     RegisterPlayerPrefs(L);
+    RegisterUiText(L);
 }
 
 }  // namespace Lua::Api

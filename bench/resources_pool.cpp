@@ -30,12 +30,14 @@ std::string CellTemplate() {
     std::string rows;
     for (int i = 0; i < 3; ++i) {
         if (i) rows += ",";
-        rows += R"({"name":"Row)" + std::to_string(i) + R"(","rect":true,"transform":{"sizeDelta":[300,30]},)" +
-                R"("components":[{"type":"Image","fields":{"color":[0.2,0.2,0.2,1]}}],"children":[)" +
-                R"({"name":"Icon","rect":true,"components":[{"type":"Image"}]},)" +
-                R"({"name":"Label","rect":true,"components":[{"type":"Text","fields":{"text":"row","fontSize":18}}]}]})";
+        rows +=
+            R"({"name":"Row)" + std::to_string(i) + R"(","rect":true,"transform":{"sizeDelta":[300,30]},)" +
+            R"("components":[{"type":"Image","fields":{"color":[0.2,0.2,0.2,1]}}],"children":[)" +
+            R"({"name":"Icon","rect":true,"components":[{"type":"Image"}]},)" +
+            R"({"name":"Label","rect":true,"components":[{"type":"Text","fields":{"text":"row","fontSize":18}}]}]})";
     }
-    return R"({"object":{"name":"Cell","rect":true,"components":[{"type":"Image"}],"children":[)" + rows + "]}}";
+    return R"({"object":{"name":"Cell","rect":true,"components":[{"type":"Image"}],"children":[)" + rows +
+           "]}}";
 }
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
@@ -89,7 +91,8 @@ int main() {
                 std::printf("copies failed: %ld of %d\n", done, 2 * kCopies * kRounds);
                 result = 1;
             } else {
-                std::printf("pool:        %.2f us per GetObjectFromPool + Collect\n", bestPool / kCopies * 1e6);
+                std::printf("pool:        %.2f us per GetObjectFromPool + Collect\n",
+                            bestPool / kCopies * 1e6);
                 std::printf("instantiate: %.1f us per Instantiate + DestroyImmediate (10 objects)\n",
                             bestNew / kCopies * 1e6);
                 std::printf("ratio: the pool is %.1fx faster (goal >= 5x)\n", bestNew / bestPool);

@@ -131,7 +131,8 @@ void ResourceManager::FinishLoad(const std::string& name, int size, PoolInflatio
         Engine::Debug::LogError("InitPool failed, cause cannot find prefab :" + name);
         return;
     }
-    if (!FindPool(name)) CreatePool(name, *objectTemplate, size, type);  // InitPool may have made it meanwhile
+    if (!FindPool(name))
+        CreatePool(name, *objectTemplate, size, type);  // InitPool may have made it meanwhile
     for (OnFinish& fn : waiting) fn();
 }
 

@@ -50,7 +50,8 @@ public:
                        PoolInflationType type = PoolInflationType::INCREMENT);
     // A copy from the pool (made first, INCREMENT with autoCreate copies, when autoCreate > 0 and none
     // lives); null when no pool can give one.
-    Engine::GameObject* GetObjectFromPool(const std::string& name, bool autoActive = true, int autoCreate = 0);
+    Engine::GameObject* GetObjectFromPool(const std::string& name, bool autoActive = true,
+                                          int autoCreate = 0);
     // onFinish gets a copy once the pool exists: now, or after InitPoolAsync when autoCreate > 0; never when
     // no pool exists and autoCreate is 0.
     void GetObjectFromPoolAsync(const std::string& name, bool autoActive = true, int autoCreate = 0,

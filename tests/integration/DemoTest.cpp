@@ -25,8 +25,7 @@ TEST(Demo, TakesThePublishedUpdateThenRunsEveryStepAgainstTheLocalServersAndQuit
           "demo: chat from demo player: hello from the demo", "demo: http session 1, requests 2",
           // The chat line in a cell from the pool of the packed template, collected at the end.
           "demo: chat line in pooled cell chatcell.template: demo player: hello from the demo",
-          "demo: 1 chat cell(s) collected into their pool",
-          "demo: every step done", "recv #1 LOGIN_REQUEST",
+          "demo: 1 chat cell(s) collected into their pool", "demo: every step done", "recv #1 LOGIN_REQUEST",
           // The music through AudioMgr, and the scene's click on the echo.
           "demo: music music.wav (3.2 s) playing: true", "demo: click click.wav playing: true",
           // The first start fetches the changed script and runs it; the second fetches nothing.

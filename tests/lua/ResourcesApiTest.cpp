@@ -171,9 +171,12 @@ TEST_F(ResourcesApi, KitLoaderFromScripts) {
 TEST_F(ResourcesApi, ObjectPoolsFromScripts) {
     EXPECT_EQ(Eval(*state, "return SG.PoolInflationType.INCREMENT .. SG.PoolInflationType.DOUBLE"), "01");
     Eval(*state, "pools = SG.ResourceManager.Instance");
-    EXPECT_EQ(Eval(*state, "return rawequal(pools, SG.ResourceManager.Instance) or pools == SG.ResourceManager.Instance"),
+    EXPECT_EQ(
+        Eval(*state,
+             "return rawequal(pools, SG.ResourceManager.Instance) or pools == SG.ResourceManager.Instance"),
+        "true");
+    EXPECT_EQ(Eval(*state, "return pools:InitPool('cell.template', 1, SG.PoolInflationType.INCREMENT)"),
               "true");
-    EXPECT_EQ(Eval(*state, "return pools:InitPool('cell.template', 1, SG.PoolInflationType.INCREMENT)"), "true");
     EXPECT_EQ(Eval(*state, "return pools:InitPool('missing.template', 1)"), "false");
     EXPECT_NE(ErrorOf(*state, "pools:InitPool('cell.template', 1, 7)").find("SG.PoolInflationType expected"),
               std::string::npos);

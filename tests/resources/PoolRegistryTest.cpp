@@ -23,7 +23,9 @@ class PoolRegistryTest : public ResTest::ManagerTest {
 protected:
     SG::ResourceManager pools;
 
-    int ErrorCount(const std::string& line) const { return static_cast<int>(std::count(errors.begin(), errors.end(), line)); }
+    int ErrorCount(const std::string& line) const {
+        return static_cast<int>(std::count(errors.begin(), errors.end(), line));
+    }
     // Adds a bundle holding a template of that name to the table the kit reads.
     void PublishTemplate(const std::string& name, const std::string& objectName = "Late") {
         Engine::AssetBundleWriter w;
@@ -208,9 +210,10 @@ TEST_F(PoolRegistryTest, APoolMarkedToSurviveOutlivesClearPoolButNotItsTemplate)
 TEST_F(PoolRegistryTest, InitPoolAsyncCallsEveryWaitingCallerOnceThePoolExists) {
     std::vector<std::string> calls;
     pools.InitPoolAsync(kCell, 2, [&] { calls.push_back("first"); });
-    pools.InitPoolAsync(kCell, 9, [&] { calls.push_back("second"); }, PoolInflationType::DOUBLE);
+    pools.InitPoolAsync(
+        kCell, 9, [&] { calls.push_back("second"); }, PoolInflationType::DOUBLE);
     pools.InitPoolAsync(kCell, 9);  // no callback: nobody to tell
-    EXPECT_TRUE(calls.empty());    // never inside the call
+    EXPECT_TRUE(calls.empty());     // never inside the call
     EXPECT_TRUE(pools.IsLoading(kCell));
     EXPECT_FALSE(pools.IsPoolExist(kCell));
     ASSERT_TRUE(RunUntil([&] { return calls.size() == 2; }));

@@ -1,4 +1,5 @@
-// SG::Pool over plain scene objects: sizes, growth by kind, taking back, copies destroyed elsewhere, clearing.
+// SG::Pool over plain scene objects: sizes, growth by kind, taking back, copies destroyed elsewhere,
+// clearing.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -266,6 +266,52 @@ TEST_F(KitTest, ASyncLoadDuringAnAsyncOneOfTheSameBundleOpensItOnce) {
     EXPECT_EQ(sync->LoadAsset("a.txt"), fromAsync.get());
 }
 
+TEST_F(KitTest, ABundleReadOnlyCancelledLoadsWaitedForIsDroppedOnceItEnds) {
+    Bundle("dep.ab", {{"d.txt", "D"}});
+    Bundle("big.ab", {{"big.txt", std::string(4 << 20, 'x')}}, false, {"dep.ab"});
+    Configure();
+    auto cancelled = catalog.AllocLoader();
+    cancelled->AddLoad("big.txt", [](bool, const Kit::Resource&) { ADD_FAILURE() << "cancelled"; });
+    cancelled->LoadAsync();
+    EXPECT_EQ(catalog.readsKept(), 2u) << "the bundle and its dependency";
+    catalog.Recycle(*cancelled);
+    catalog.FinishReads();
+    EXPECT_EQ(catalog.readsKept(), 0u) << "nobody waits for them: their bytes are not kept";
+
+    // A read that another load still waits for stays, and serves that load.
+    auto gone = catalog.AllocLoader();
+    auto waiting = catalog.AllocLoader();
+    std::string got;
+    gone->AddLoad("big.txt", [](bool, const Kit::Resource&) { ADD_FAILURE() << "cancelled"; });
+    gone->LoadAsync();
+    waiting->AddLoad("big.txt", [&](bool ok, const Kit::Resource& r) { got = ok ? TextOf(r.asset()) : "-"; });
+    waiting->LoadAsync();
+    catalog.Recycle(*gone);
+    catalog.FinishReads();
+    EXPECT_EQ(catalog.readsKept(), 2u);
+    ASSERT_TRUE(RunUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got.substr(0, 1), "x");
+    EXPECT_EQ(catalog.readsKept(), 0u);
+    EXPECT_EQ(catalog.filesOpened(), 4u) << "each read once per round, none again";
+}
+
+TEST_F(KitTest, AReadOfADigestReplacedMeanwhileEndsUnseen) {
+    Bundle("ui.ab", {{"a.txt", std::string(2 << 20, 'o')}});
+    facts["ui.ab"].md5 = "1111";
+    Configure();
+    auto loader = catalog.AllocLoader();
+    std::string got;
+    loader->AddLoad("a.txt", [&](bool ok, const Kit::Resource& r) { got = ok ? TextOf(r.asset()) : "-"; });
+    loader->LoadAsync();
+    WriteFile(stream() / "ui.ab", BundleBytes({{"a.txt", "new"}}));
+    facts["ui.ab"].md5 = "2222";
+    Configure();
+    catalog.FinishReads();
+    EXPECT_EQ(catalog.readsKept(), 0u) << "the old digest's read is waited for and dropped";
+    ASSERT_TRUE(RunUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, "new");
+}
+
 TEST_F(KitTest, AsyncLoadsNeedAHost) {
     Bundle("ui.ab", {{"a.txt", "A"}});
     Configure();

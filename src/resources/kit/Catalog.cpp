@@ -1,6 +1,7 @@
 // The catalog: reading the table, opening bundles with their dependencies, holders, and background reads.
 #include "resources/kit/Catalog.h"
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -81,11 +82,14 @@ void Catalog::Configure(std::optional<Engine::ResourceTable> table, std::map<std
             ++it;
     }
     for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->second->md5 != Md5Of(it->first))
-            it = _pending.erase(it);  // its read finishes unseen
-        else
+        if (it->second->md5 != Md5Of(it->first)) {
+            _orphaned.push_back(std::move(it->second));  // its read finishes unseen
+            it = _pending.erase(it);
+        } else {
             ++it;
+        }
     }
+    Sweep();
 }
 
 void Catalog::SetTaskHost(Engine::Component* host) {
@@ -95,6 +99,23 @@ void Catalog::SetTaskHost(Engine::Component* host) {
 void Catalog::FinishReads() {
     for (auto& [name, pending] : _pending)
         if (pending->result.valid()) pending->result.wait();
+    for (auto& pending : _orphaned)
+        if (pending->result.valid()) pending->result.wait();
+    Sweep();
+}
+
+void Catalog::Sweep() {
+    // Only reads that have ended: dropping a running one would wait for its thread.
+    auto ended = [](const std::shared_ptr<PendingOpen>& p) {
+        return !p->result.valid() || p->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->second.use_count() == 1 && ended(it->second))
+            it = _pending.erase(it);
+        else
+            ++it;
+    }
+    std::erase_if(_orphaned, ended);
 }
 
 Engine::Component* Catalog::taskHost() const {
@@ -188,9 +209,14 @@ bool Catalog::ReadyToOpen(const std::string& name) const {
     return true;
 }
 
-void Catalog::StartReading(const std::string& name) {
+void Catalog::StartReading(const std::string& name, std::vector<std::shared_ptr<void>>& claims) {
+    Sweep();
     for (const std::string& n : DependencyClosure(name)) {
-        if (_open.count(n) || _pending.count(n)) continue;
+        if (_open.count(n)) continue;
+        if (auto it = _pending.find(n); it != _pending.end()) {
+            claims.push_back(it->second);
+            continue;
+        }
         auto pending = std::make_shared<PendingOpen>();
         pending->name = n;
         pending->md5 = Md5Of(n);
@@ -204,6 +230,7 @@ void Catalog::StartReading(const std::string& name) {
                 Engine::ExternalWake::Finish();
                 return bundle;
             });
+        claims.push_back(pending);
         _pending.emplace(n, std::move(pending));
     }
 }

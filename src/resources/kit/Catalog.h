@@ -58,8 +58,8 @@ public:
                    std::string persBundles, std::string streamBundles);
     // The component that hosts the asynchronous loads' tasks (the resource manager).
     void SetTaskHost(Engine::Component* host);
-    // Waits until every bundle read under way has ended (their results stay for the next task phase), so
-    // no reading thread outlives the component that hosts the kit's tasks.
+    // Waits until every bundle read under way has ended (the results loads still wait for stay for the next
+    // task phase), so no reading thread outlives the component that hosts the kit's tasks.
     void FinishReads();
     Engine::Component* taskHost() const;
 
@@ -91,6 +91,8 @@ public:
     size_t openCount() const { return _open.size(); }
     // Bundle files read and opened since the process started (sync and async together).
     uint64_t filesOpened() const { return _filesOpened; }
+    // Bundle reads started for asynchronous loads and not yet opened, ended or not.
+    size_t readsKept() const { return _pending.size() + _orphaned.size(); }
     // Changes whenever a bundle opens or closes or the table is replaced: a loader whose last load was of
     // the same bundle under the same generation holds that bundle and its dependencies already.
     uint64_t generation() const { return _generation; }
@@ -109,8 +111,11 @@ private:
     bool Open(const std::string& name, std::vector<std::shared_ptr<OpenBundle>>& opened);
     std::shared_ptr<OpenBundle> OpenOne(const std::string& name);
     std::optional<size_t> LookUpPosition(const OpenBundle& open, uint32_t tableAsset, std::string_view name);
-    // Starts reading the bundle and its dependencies off the main thread unless open or being read.
-    void StartReading(const std::string& name);
+    // Starts reading the bundle and its dependencies off the main thread unless open or being read; `claims`
+    // gets a share of each read the load waits for. A read no load shares any more is dropped once it has
+    // ended (Sweep), so a cancelled load leaves no bundle in memory.
+    void StartReading(const std::string& name, std::vector<std::shared_ptr<void>>& claims);
+    void Sweep();
     // True when the bundle and its dependencies can be opened without waiting.
     bool ReadyToOpen(const std::string& name) const;
     void ReleaseBundle(const std::shared_ptr<OpenBundle>& open);
@@ -125,6 +130,7 @@ private:
     std::string _streamBundles;
     std::unordered_map<std::string, std::shared_ptr<OpenBundle>> _open;
     std::unordered_map<std::string, std::shared_ptr<PendingOpen>> _pending;
+    std::vector<std::shared_ptr<PendingOpen>> _orphaned;  // reads of a digest replaced since, still running
     Engine::Ref<Engine::Component> _host;
     uint64_t _filesOpened = 0;
     uint64_t _generation = 0;

@@ -86,7 +86,7 @@ Engine::Sprite* Loader::LoadSprite(std::string_view name) {
 
 void Loader::AddLoad(const std::string& name, Listener listener, std::optional<Engine::AssetKind> kind) {
     if (_recycled) return;
-    _queued.push_back(Item{name, std::move(listener), kind, {}});
+    _queued.push_back(Item{name, std::move(listener), kind, {}, {}});
 }
 
 void Loader::LoadAsync() {
@@ -97,7 +97,7 @@ void Loader::LoadAsync() {
         _queued.pop_front();
         if (const std::string* b = _catalog.BundleOf(item.name)) {
             item.bundle = *b;
-            _catalog.StartReading(item.bundle);
+            _catalog.StartReading(item.bundle, item.reads);
         }
         _started.push_back(std::move(item));
     }
@@ -140,6 +140,7 @@ void Loader::Release() {
     _hasLast = false;
     _queued.clear();
     _started.clear();
+    _catalog.Sweep();  // the reads only its cancelled loads waited for
     auto bundles = std::move(_bundles);
     _bundles.clear();
     for (HeldBundle& held : bundles) {

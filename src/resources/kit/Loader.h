@@ -59,7 +59,8 @@ private:
         std::string name;
         Listener listener;
         std::optional<Engine::AssetKind> kind;
-        std::string bundle;  // empty: no bundle holds it
+        std::string bundle;                        // empty: no bundle holds it
+        std::vector<std::shared_ptr<void>> reads;  // shares of the bundle reads it waits for
     };
     // A bundle this loader holds (once, dependencies included) and the positions of the assets it holds in
     // it, each once.

@@ -15,6 +15,9 @@ double Time::time() {
 double Time::deltaTime() {
     return World::HasCurrent() ? World::Current().deltaTime : 0;
 }
+double Time::unscaledDeltaTime() {
+    return World::HasCurrent() ? World::Current().unscaledDeltaTime : 0;
+}
 double Time::fixedDeltaTime() {
     return World::FixedDeltaTime;
 }

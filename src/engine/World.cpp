@@ -180,6 +180,7 @@ void World::RunPendingStarts() {
 void World::Step(double dt) {
     ++frameCount;
     unscaledTime += dt;
+    unscaledDeltaTime = dt;
     deltaTime = dt * timeScale;
     time += deltaTime;
 
@@ -197,6 +198,7 @@ void World::Step(double dt) {
     ForEachActive(Hook::Update, [](Component* c) { c->Update(); });
     _tasks.RunTaskPhase(_taskBudget);
     ForEachActive(Hook::LateUpdate, [](Component* c) { c->LateUpdate(); });
+    if (canvasUpdate) canvasUpdate();
     _tasks.RunEndOfFrame();
     ProcessDestroyQueue();
     // Close the holes destroyed components left, once per frame, in lists they have made at least half holes.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     bool loading() const { return _loading > 0; }
 
     TaskScheduler& Tasks() { return _tasks; }
+    // Runs every frame after the after-frame updates and before the end of frame: the interface lays out
+    // here, so what is drawn after the frame is laid out. Set by the interface when it is first used.
+    std::function<void()> canvasUpdate;
     // Seconds the task phase may wait for outside completions in one frame.
     void SetTaskBudget(double seconds) { _taskBudget = seconds; }
 
@@ -66,6 +70,7 @@ public:
     double time = 0;
     double unscaledTime = 0;
     double deltaTime = 0;
+    double unscaledDeltaTime = 0;
     double timeScale = 1;
     int64_t frameCount = 0;
     static constexpr double FixedDeltaTime = 0.02;

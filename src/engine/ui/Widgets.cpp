@@ -6,9 +6,13 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputModule.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Toggle.h"
 
 namespace Engine::UI {
@@ -74,6 +78,11 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
     ComponentRegistry::Register<EventSystems::EventSystem>("EventSystem");
     ComponentRegistry::Register<EventSystems::StandaloneInputModule>("StandaloneInputModule");
+    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
+    ComponentRegistry::Register<LayoutElement>("LayoutElement");
+    ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
 }
 
 }  // namespace Engine::UI

@@ -1,0 +1,37 @@
+// ContentSizeFitter: sizes its own rectangle to the minimum or preferred size of what it holds, per axis.
+#pragma once
+
+#include <array>
+
+#include "engine/Component.h"
+#include "engine/ui/LayoutInterfaces.h"
+
+namespace Engine::UI {
+
+class ContentSizeFitter : public Component, public ILayoutSelfController {
+public:
+    enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+    static const std::array<const char*, 3> kFitModeNames;
+
+    std::string TypeName() const override { return "ContentSizeFitter"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void OnEnable() override { SetDirty(); }
+    void OnDisable() override { SetDirty(); }
+
+    void SetLayoutHorizontal() override { FitAlongAxis(0); }
+    void SetLayoutVertical() override { FitAlongAxis(1); }
+
+    FitMode horizontalFit() const { return _horizontalFit; }
+    void SetHorizontalFit(FitMode mode);
+    FitMode verticalFit() const { return _verticalFit; }
+    void SetVerticalFit(FitMode mode);
+
+    void SetDirty();
+
+private:
+    void FitAlongAxis(int axis);
+    FitMode _horizontalFit = FitMode::Unconstrained;
+    FitMode _verticalFit = FitMode::Unconstrained;
+};
+
+}  // namespace Engine::UI

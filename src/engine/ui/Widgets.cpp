@@ -13,6 +13,8 @@
 #include "engine/ui/InputModule.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Toggle.h"
 
 namespace Engine::UI {
@@ -83,6 +85,8 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     ComponentRegistry::Register<LayoutElement>("LayoutElement");
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+    ComponentRegistry::Register<Scrollbar>("Scrollbar");
+    ComponentRegistry::Register<ScrollRect>("ScrollRect");
 }
 
 }  // namespace Engine::UI

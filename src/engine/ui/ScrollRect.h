@@ -1,0 +1,117 @@
+// ScrollRect: a scroll view. Its content rectangle moves inside the viewport under drags and the scroll
+// wheel, keeps moving with inertia after a release, and springs back (Elastic) or stops (Clamped) at the
+// ends; normalised positions and linked scroll bars say and set where it is.
+#pragma once
+
+#include <array>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/LayoutInterfaces.h"
+
+namespace Engine::UI {
+
+class Scrollbar;
+
+class ScrollRect : public Component,
+                   public EventSystems::IInitializePotentialDragHandler,
+                   public EventSystems::IBeginDragHandler,
+                   public EventSystems::IDragHandler,
+                   public EventSystems::IEndDragHandler,
+                   public EventSystems::IScrollHandler,
+                   public ICanvasElement,
+                   public ILayoutElement {
+public:
+    enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    static const std::array<const char*, 3> kMovementTypeNames;
+
+    std::string TypeName() const override { return "ScrollRect"; }
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Moves the content by its velocity, springs it back or clamps it, and tells of a change; in real
+    // (unscaled) time, so a paused game still scrolls.
+    void LateUpdate() override;
+
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // null: the scroll view's own rectangle is the viewport
+    bool horizontal = true;
+    bool vertical = true;
+    MovementType movementType = MovementType::Elastic;
+    float elasticity = 0.1f;  // seconds the spring takes to bring the content back
+    bool inertia = true;
+    float decelerationRate = 0.135f;  // velocity kept after one second
+    float scrollSensitivity = 1;      // canvas units per wheel step
+    Vector2 velocity;                 // canvas units per second
+    Events::Event<Vector2> onValueChanged;
+
+    // 0 at the left (bottom) end of the content, 1 at the right (top); content no larger than the viewport
+    // is at 0 (or at 1 when it sits past the start), never a division by zero.
+    Vector2 normalizedPosition();
+    void SetNormalizedPosition(Vector2 value);
+    float horizontalNormalizedPosition();
+    void SetHorizontalNormalizedPosition(float value);
+    float verticalNormalizedPosition();
+    void SetVerticalNormalizedPosition(float value);
+
+    // Linked both ways: the scroll view sets their values and sizes, and moving them moves the content.
+    Scrollbar* horizontalScrollbar() const { return _horizontalScrollbar.get(); }
+    void SetHorizontalScrollbar(Scrollbar* scrollbar);
+    Scrollbar* verticalScrollbar() const { return _verticalScrollbar.get(); }
+    void SetVerticalScrollbar(Scrollbar* scrollbar);
+
+    void StopMovement() { velocity = {0, 0}; }
+
+    void OnInitializePotentialDrag(EventSystems::PointerEventData& eventData) override;
+    void OnBeginDrag(EventSystems::PointerEventData& eventData) override;
+    void OnDrag(EventSystems::PointerEventData& eventData) override;
+    void OnEndDrag(EventSystems::PointerEventData& eventData) override;
+    void OnScroll(EventSystems::PointerEventData& eventData) override;
+
+    // After the layout pass: the content's new bounds reach the scroll bars.
+    void Rebuild(CanvasUpdate executing) override;
+    // A scroll view offers no sizes of its own to a parent layout.
+    int layoutPriority() const override { return -1; }
+
+    bool IsActive() const { return isActiveAndEnabled() && content; }
+    bool dragging() const { return _dragging; }
+    RectTransform* viewRect() const;
+
+private:
+    // In the viewport's space (from its pivot).
+    struct Bounds {
+        Vector2 min, max;
+        Vector2 size() const { return max - min; }
+        bool operator==(const Bounds&) const = default;
+    };
+    void UpdateBounds();
+    Bounds ContentBounds() const;
+    // How far the content must move to be back in bounds after moving by `delta` (zero when unrestricted).
+    Vector2 CalculateOffset(Vector2 delta) const;
+    void SetContentAnchoredPosition(Vector2 position);
+    void SetNormalizedPositionOnAxis(float value, int axis);
+    float NormalizedOnAxis(int axis) const;
+    void UpdateScrollbars(Vector2 offset);
+    void UpdatePrevData();
+    void LinkScrollbar(Ref<Scrollbar>& slot, Scrollbar* scrollbar, int axis);
+    void EnsureLayoutHasRebuilt();
+
+    Ref<Scrollbar> _horizontalScrollbar;
+    Ref<Scrollbar> _verticalScrollbar;
+    Bounds _viewBounds, _contentBounds;
+    Bounds _prevViewBounds, _prevContentBounds;
+    Vector2 _prevPosition;
+    Vector2 _pointerStartLocalCursor;
+    Vector2 _contentStartPosition;
+    bool _dragging = false;
+    bool _scrolling = false;  // a wheel scroll this frame: the spring is softer
+    bool _hasRebuiltLayout = false;
+};
+
+}  // namespace Engine::UI

@@ -1,0 +1,136 @@
+// Scrollbar: value, size and steps, the handle's anchors, and dragging.
+#include "engine/ui/Scrollbar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/SceneLoadContext.h"
+#include "engine/ui/CanvasSpace.h"
+#include "engine/ui/EnumFields.h"
+#include "engine/ui/LayoutUtility.h"
+
+namespace Engine::UI {
+
+const std::array<const char*, 4> Scrollbar::kDirectionNames = {"LeftToRight", "RightToLeft", "BottomToTop",
+                                                               "TopToBottom"};
+
+void Scrollbar::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.ReadComponent(f, "handleRect", _handleRect);
+    ReadEnum(f, "direction", _direction, kDirectionNames);
+    float size = _size;
+    if (ctx.Read(f, "size", size)) SetSize(size);
+    int steps = _numberOfSteps;
+    if (ctx.Read(f, "numberOfSteps", steps)) _numberOfSteps = std::max(0, steps);
+    ctx.Read(f, "interactable", interactable);
+    float v = _value;
+    if (ctx.Read(f, "value", v)) SetValueWithoutNotify(v);
+    UpdateVisuals();
+}
+
+float Scrollbar::value() const {
+    float v = _value;
+    if (_numberOfSteps > 1) {
+        float steps = static_cast<float>(_numberOfSteps - 1);
+        v = std::round(v * steps) / steps;
+    }
+    return v;
+}
+
+void Scrollbar::SetValue(float v) {
+    Set(v, true);
+}
+
+void Scrollbar::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
+
+void Scrollbar::Set(float v, bool notify) {
+    if (!std::isfinite(v)) return;
+    float before = value();
+    _value = v;
+    if (before == value()) return;
+    UpdateVisuals();
+    if (notify) onValueChanged.Invoke(value());
+}
+
+void Scrollbar::SetSize(float size) {
+    if (!std::isfinite(size)) return;
+    _size = std::clamp(size, 0.0f, 1.0f);
+    UpdateVisuals();
+}
+
+void Scrollbar::SetNumberOfSteps(int steps) {
+    _numberOfSteps = std::max(0, steps);
+    Set(_value, true);
+    UpdateVisuals();
+}
+
+void Scrollbar::SetDirection(Direction direction) {
+    _direction = direction;
+    UpdateVisuals();
+}
+
+void Scrollbar::SetHandleRect(RectTransform* handle) {
+    _handleRect = handle;
+    UpdateVisuals();
+}
+
+void Scrollbar::UpdateVisuals() {
+    RectTransform* handle = _handleRect.get();
+    if (!handle) return;
+    int axis = horizontal() ? 0 : 1;
+    Vector2 anchorMin{0, 0}, anchorMax{1, 1};
+    float movement = std::clamp(value(), 0.0f, 1.0f) * (1 - _size);
+    if (reversed()) {
+        AxisOf(anchorMin, axis) = 1 - movement - _size;
+        AxisOf(anchorMax, axis) = 1 - movement;
+    } else {
+        AxisOf(anchorMin, axis) = movement;
+        AxisOf(anchorMax, axis) = movement + _size;
+    }
+    handle->anchorMin = anchorMin;
+    handle->anchorMax = anchorMax;
+}
+
+bool Scrollbar::MayDrag(const EventSystems::PointerEventData& eventData) const {
+    return isActiveAndEnabled() && interactable &&
+           eventData.button == EventSystems::PointerEventData::InputButton::Left;
+}
+
+void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerEventData& eventData) {
+    eventData.useDragThreshold = false;  // the handle follows from the first movement
+}
+
+void Scrollbar::OnBeginDrag(EventSystems::PointerEventData& eventData) {
+    _dragOffset = {0, 0};
+    RectTransform* handle = _handleRect.get();
+    if (!MayDrag(eventData) || !handle) return;
+    Rect handleRect = CanvasRectOf(*handle);
+    Vector2 press = ScreenToCanvas(*handle, eventData.pressPosition);
+    if (handleRect.Contains(press))
+        _dragOffset =
+            press - Vector2{handleRect.x + handleRect.width / 2, handleRect.y + handleRect.height / 2};
+}
+
+void Scrollbar::OnDrag(EventSystems::PointerEventData& eventData) {
+    RectTransform* handle = _handleRect.get();
+    if (!MayDrag(eventData) || !handle) return;
+    GameObject* track = handle->gameObject().parent();
+    RectTransform* container = track ? track->rectTransform() : nullptr;
+    if (!container) return;
+    Rect containerRect = CanvasRectOf(*container);
+    Rect handleRect = CanvasRectOf(*handle);
+    Vector2 cursor = ScreenToCanvas(*handle, eventData.position);
+    // Where the lower left corner of the handle's anchor box goes for the handle's centre to follow.
+    Vector2 handleCentre = cursor - _dragOffset - Vector2{containerRect.x, containerRect.y};
+    Vector2 anchorBox = Vector2{handleRect.width, handleRect.height} - handle->sizeDelta;
+    Vector2 corner = handleCentre - anchorBox * 0.5f;
+    int axis = horizontal() ? 0 : 1;
+    float remaining = AxisOf(Vector2{containerRect.width, containerRect.height}, axis) * (1 - _size);
+    if (!(remaining > 0)) return;  // the handle fills the track: nothing to move along
+    float t = std::clamp(AxisOf(corner, axis) / remaining, 0.0f, 1.0f);
+    SetValue(reversed() ? 1 - t : t);
+}
+
+}  // namespace Engine::UI

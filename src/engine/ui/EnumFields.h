@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include "engine/SceneLoader.h"
 #include <string>
 
 namespace Engine::UI {
@@ -21,7 +21,7 @@ bool ReadEnum(const nlohmann::json& fields, const char* key, E& out,
             out = static_cast<E>(i);
             return true;
         }
-    throw std::runtime_error(std::string("field ") + key + ": unknown value \"" + name + "\"");
+    throw SceneError(std::string("field ") + key + ": unknown value \"" + name + "\"");
 }
 
 template <class E, size_t N>

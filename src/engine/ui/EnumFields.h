@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
-#include "engine/SceneLoader.h"
 #include <string>
+
+#include "engine/SceneLoader.h"
 
 namespace Engine::UI {
 

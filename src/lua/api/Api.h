@@ -14,6 +14,7 @@ namespace Lua::Api {
 void RegisterEngine(lua_State* L);       // api/engine.cpp: Engine.GameObject, Transform, Application, ...
 void RegisterUI(lua_State* L);           // api/ui.cpp: Engine.Events, Engine.UI, Engine.EventSystems
 void RegisterAudio(lua_State* L);        // api/audio.cpp: Engine.AudioSource
+void RegisterLayout(lua_State* L);       // api/layout.cpp: Engine.UI layout groups, ScrollRect, Scrollbar
 void RegisterAnimation(lua_State* L);    // api/animation.cpp: curves, Engine.Animation, tweens
 void RegisterPlayerPrefs(lua_State* L);  // api/prefs.cpp: Engine.PlayerPrefs
 void RegisterShell(lua_State* L);        // api/shell.cpp: Provider, ILog

@@ -1,0 +1,76 @@
+// Layout groups, the layout pass and scroll views from scripts.
+#include <gtest/gtest.h>
+
+#include "LuaTestSupport.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Widgets.h"
+
+using LuaTest::ErrorOf;
+using LuaTest::Eval;
+
+TEST(LayoutApi, ScriptsSetUpAGridAndLayItOut) {
+    Engine::UI::RegisterWidgetComponents();
+    Engine::World world;
+    auto& grid = Engine::GameObject::Create("Grid", nullptr, true);
+    grid.rectTransform()->sizeDelta = {300, 300};
+    for (int i = 0; i < 4; ++i) Engine::GameObject::Create("Cell" + std::to_string(i), &grid, true);
+    auto state = LuaTest::BoundState();
+    EXPECT_EQ(Eval(*state,
+                   "local go = Engine.GameObject.Find('Grid') "
+                   "local g = go:AddComponent('GridLayoutGroup') "
+                   "g.cellSize = Engine.Vector2.New(50, 40) "
+                   "g.constraint = Engine.UI.GridLayoutGroup.Constraint.FixedColumnCount "
+                   "g.constraintCount = 0 "
+                   "g.startCorner = Engine.UI.GridLayoutGroup.Corner.UpperRight "
+                   "g.padding = {left = 5, top = 7} "
+                   "Engine.UI.LayoutRebuilder.ForceRebuildLayoutImmediate(go.transform) "
+                   "local p = g.padding "
+                   "return g.constraintCount .. ' ' .. p.left .. ' ' .. p.top .. ' ' .. p.right .. ' ' .. "
+                   "Engine.UI.LayoutUtility.GetPreferredHeight(go.transform)"),
+              "1 5 7 0 167");  // 7 + 4 rows of 40
+    auto* cell = Engine::GameObject::Find("Grid/Cell3")->rectTransform();
+    EXPECT_FLOAT_EQ(cell->anchoredPosition.y, -7 - 3 * 40 - 20);
+    EXPECT_NE(ErrorOf(*state, "Engine.UI.GridLayoutGroup.Corner.Middle = 4"), "");
+    state->Dispose();
+}
+
+TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
+    Engine::World world;
+    auto& view = Engine::GameObject::Create("View", nullptr, true);
+    view.rectTransform()->sizeDelta = {100, 100};
+    auto& content = Engine::GameObject::Create("Content", &view, true);
+    content.rectTransform()->sizeDelta = {100, 500};
+    content.rectTransform()->anchorMin = content.rectTransform()->anchorMax = {0.5f, 1};
+    content.rectTransform()->pivot = {0.5f, 1};
+    auto& scroll = view.AddComponent<Engine::UI::ScrollRect>();
+    Engine::GameObject::Create("Bar", nullptr, true).AddComponent<Engine::UI::Scrollbar>();
+    auto state = LuaTest::BoundState();
+    EXPECT_EQ(Eval(*state,
+                   "local s = Engine.GameObject.Find('View'):GetComponent('ScrollRect') "
+                   "s.content = Engine.GameObject.Find('View/Content').transform "
+                   "s.movementType = Engine.UI.ScrollRect.MovementType.Clamped "
+                   "s.horizontal = false "
+                   "s.verticalScrollbar = Engine.GameObject.Find('Bar'):GetComponent('Scrollbar') "
+                   "s.verticalNormalizedPosition = 0.25 "
+                   "return string.format('%.2f %d %s', s.normalizedPosition.y, s.movementType, "
+                   "tostring(s.verticalScrollbar ~= nil))"),
+              "0.25 2 true");
+    EXPECT_FLOAT_EQ(content.rectTransform()->anchoredPosition.y, 300);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Eval(*state,
+                   "local bar = Engine.GameObject.Find('Bar'):GetComponent('Scrollbar') "
+                   "local before = string.format('%.2f %.2f', bar.value, bar.size) "
+                   "bar.value = 1 "
+                   "local s = Engine.GameObject.Find('View'):GetComponent('ScrollRect') "
+                   "s.velocity = Engine.Vector2.New(0, 30) s:StopMovement() "
+                   "return before .. ' ' .. string.format('%.2f', s.verticalNormalizedPosition) .. ' ' .. "
+                   "s.velocity.y .. ' ' .. bar.direction"),
+              "0.25 0.20 1.00 0 0");
+    EXPECT_EQ(scroll.content.get(), content.rectTransform());
+    EXPECT_NE(ErrorOf(*state, "Engine.GameObject.Find('View'):GetComponent('ScrollRect').content = 5"), "");
+    state->Dispose();
+}

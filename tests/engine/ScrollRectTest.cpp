@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "UiScene.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/ui/ScrollRect.h"
@@ -338,6 +340,75 @@ TEST(ScrollRect, ASceneNamesItsFieldsAndScrollbars) {
     world.Step(kFrame);
     bar->SetValue(0);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the event system: a 100 x 50 view in the middle of a 200 x 100 screen (canvas units are pixels),
+// its content 200 high hung from its top, and a vertical scroll bar beside it.
+struct ScrollScene : UiTest::UiScene {
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    Scrollbar* bar = nullptr;
+    ScrollScene() {
+        Events();
+        GameObject& canvas = Canvas("Canvas");
+        GameObject& view = Box("View", canvas, {0, 0}, {100, 50});
+        content = Box("Content", view, {0, 0}, {100, 200}, false).rectTransform();
+        content->anchorMin = content->anchorMax = {0.5f, 1};
+        content->pivot = {0.5f, 1};
+        scroll = &view.AddComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->movementType = ScrollRect::MovementType::Clamped;
+        GameObject& track = Box("Track", canvas, {80, 0}, {10, 100});
+        bar = &track.AddComponent<Scrollbar>();
+        bar->SetDirection(Scrollbar::Direction::BottomToTop);
+        GameObject& handle = Box("Handle", track, {0, 0}, {0, 0});
+        bar->SetHandleRect(handle.rectTransform());
+        scroll->SetVerticalScrollbar(bar);
+        Frame();
+    }
+};
+
+TEST(ScrollRectEvents, APointerDragMovesTheContentAndTheBar) {
+    ScrollScene s;
+    EXPECT_FLOAT_EQ(s.bar->value(), 1);
+    EXPECT_NEAR(s.bar->size(), 0.25f, 1e-5);
+    s.Down({100, 50});
+    for (int y = 55; y <= 100; y += 5) s.Move({100, static_cast<float>(y)});  // up: further down the list
+    float dragged = s.content->anchoredPosition.y;
+    EXPECT_GT(dragged, 30);  // the pointer's movement past the drag threshold
+    EXPECT_LE(dragged, 50);
+    s.Up({100, 100});
+    for (int i = 0; i < 30; ++i) s.Frame();
+    EXPECT_GT(s.content->anchoredPosition.y, dragged);     // inertia carried it on
+    EXPECT_LE(s.content->anchoredPosition.y, 150 + 1e-3);  // and the end held it
+    EXPECT_NEAR(s.bar->value(), 1 - s.content->anchoredPosition.y / 150, 1e-4);
+}
+
+TEST(ScrollRectEvents, TheWheelOverTheViewScrollsIt) {
+    ScrollScene s;
+    s.scroll->scrollSensitivity = 10;
+    s.Move({100, 50});
+    Input::Scroll({0, -2});
+    s.Frame();
+    EXPECT_NEAR(s.content->anchoredPosition.y, 20, 1e-3);
+    EXPECT_NEAR(s.bar->value(), 1 - 20.0f / 150, 1e-4);
+}
+
+TEST(ScrollRectEvents, DraggingTheBarsHandleScrollsTheContent) {
+    ScrollScene s;
+    // The handle covers the top quarter of the track: 75 to 100 on screen, centred at 87.5.
+    s.Down({180, 87.5f});
+    for (int y = 85; y >= 50; y -= 5) s.Move({180, static_cast<float>(y) - 0.0f});
+    s.Move({180, 50});
+    s.Up({180, 50});
+    // The handle's centre followed the pointer down by 37.5 of the 75 it can travel.
+    EXPECT_NEAR(s.bar->value(), 0.5f, 1e-3);
+    EXPECT_NEAR(s.content->anchoredPosition.y, 75, 0.2);
 }
 
 }  // namespace

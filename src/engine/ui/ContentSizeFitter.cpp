@@ -3,18 +3,22 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
-#include "engine/ui/EnumFields.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/SceneEnums.h"
 
 namespace Engine::UI {
 
-const std::array<const char*, 3> ContentSizeFitter::kFitModeNames = {"Unconstrained", "MinSize",
-                                                                     "PreferredSize"};
+namespace {
+using FitMode = ContentSizeFitter::FitMode;
+const EnumNames<FitMode> kFitModeNames = {{"Unconstrained", FitMode::Unconstrained},
+                                          {"MinSize", FitMode::MinSize},
+                                          {"PreferredSize", FitMode::PreferredSize}};
+}  // namespace
 
 void ContentSizeFitter::Deserialize(const nlohmann::json& f, SceneLoadContext&) {
-    ReadEnum(f, "horizontalFit", _horizontalFit, kFitModeNames);
-    ReadEnum(f, "verticalFit", _verticalFit, kFitModeNames);
+    ReadEnum(f, "horizontalFit", kFitModeNames, _horizontalFit);
+    ReadEnum(f, "verticalFit", kFitModeNames, _verticalFit);
 }
 
 void ContentSizeFitter::SetHorizontalFit(FitMode mode) {

@@ -1,8 +1,6 @@
 // ContentSizeFitter: sizes its own rectangle to the minimum or preferred size of what it holds, per axis.
 #pragma once
 
-#include <array>
-
 #include "engine/Component.h"
 #include "engine/ui/LayoutInterfaces.h"
 
@@ -11,9 +9,11 @@ namespace Engine::UI {
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
-    static const std::array<const char*, 3> kFitModeNames;
 
     std::string TypeName() const override { return "ContentSizeFitter"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "ContentSizeFitter" || Component::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }

@@ -6,24 +6,32 @@
 #include <cmath>
 
 #include "engine/SceneLoadContext.h"
-#include "engine/ui/EnumFields.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/SceneEnums.h"
 
 namespace Engine::UI {
 
-const std::array<const char*, 4> GridLayoutGroup::kCornerNames = {"UpperLeft", "UpperRight", "LowerLeft",
-                                                                  "LowerRight"};
-const std::array<const char*, 2> GridLayoutGroup::kAxisNames = {"Horizontal", "Vertical"};
-const std::array<const char*, 3> GridLayoutGroup::kConstraintNames = {"Flexible", "FixedColumnCount",
-                                                                      "FixedRowCount"};
+namespace {
+using Corner = GridLayoutGroup::Corner;
+using Axis = GridLayoutGroup::Axis;
+using Constraint = GridLayoutGroup::Constraint;
+const EnumNames<Corner> kCornerNames = {{"UpperLeft", Corner::UpperLeft},
+                                        {"UpperRight", Corner::UpperRight},
+                                        {"LowerLeft", Corner::LowerLeft},
+                                        {"LowerRight", Corner::LowerRight}};
+const EnumNames<Axis> kAxisNames = {{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}};
+const EnumNames<Constraint> kConstraintNames = {{"Flexible", Constraint::Flexible},
+                                                {"FixedColumnCount", Constraint::FixedColumnCount},
+                                                {"FixedRowCount", Constraint::FixedRowCount}};
+}  // namespace
 
 void GridLayoutGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     LayoutGroup::Deserialize(f, ctx);
-    ReadEnum(f, "startCorner", _startCorner, kCornerNames);
-    ReadEnum(f, "startAxis", _startAxis, kAxisNames);
+    ReadEnum(f, "startCorner", kCornerNames, _startCorner);
+    ReadEnum(f, "startAxis", kAxisNames, _startAxis);
     ctx.Read(f, "cellSize", _cellSize);
     ctx.Read(f, "spacing", _spacing);
-    ReadEnum(f, "constraint", _constraint, kConstraintNames);
+    ReadEnum(f, "constraint", kConstraintNames, _constraint);
     int count = _constraintCount;
     if (ctx.Read(f, "constraintCount", count)) _constraintCount = std::max(1, count);
 }

@@ -1,8 +1,6 @@
 // GridLayoutGroup: children as cells of one size in rows and columns, filled from a corner along an axis.
 #pragma once
 
-#include <array>
-
 #include "engine/ui/LayoutGroup.h"
 
 namespace Engine::UI {
@@ -12,11 +10,11 @@ public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
-    static const std::array<const char*, 4> kCornerNames;
-    static const std::array<const char*, 2> kAxisNames;
-    static const std::array<const char*, 3> kConstraintNames;
 
     std::string TypeName() const override { return "GridLayoutGroup"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "GridLayoutGroup" || LayoutGroup::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
 
     void CalculateLayoutInputHorizontal() override;

@@ -14,6 +14,9 @@ namespace Engine::UI {
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
 public:
     std::string TypeName() const override { return "LayoutElement"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "LayoutElement" || Component::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override;

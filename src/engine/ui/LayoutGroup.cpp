@@ -6,17 +6,20 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
-#include "engine/ui/EnumFields.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/SceneEnums.h"
 
 namespace Engine::UI {
 
-const std::array<const char*, 9> kTextAnchorNames = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                     "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                     "LowerLeft",  "LowerCenter",  "LowerRight"};
-
 namespace {
+
+const EnumNames<TextAnchor> kTextAnchorNames = {
+    {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+    {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerRight", TextAnchor::LowerRight}};
 
 // The child's rectangle when a group lays it out: active, with a rectangle, and no enabled ignorer.
 RectTransform* LaidOutRect(const GameObject& child) {
@@ -44,7 +47,7 @@ void ReadRectOffset(const nlohmann::json& f, const char* key, RectOffset& out) {
 
 void LayoutGroup::Deserialize(const nlohmann::json& f, SceneLoadContext&) {
     ReadRectOffset(f, "padding", _padding);
-    ReadEnum(f, "childAlignment", _childAlignment, kTextAnchorNames);
+    ReadEnum(f, "childAlignment", kTextAnchorNames, _childAlignment);
 }
 
 void LayoutGroup::OnEnable() {

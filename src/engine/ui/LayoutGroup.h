@@ -15,6 +15,9 @@ namespace Engine::UI {
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
 public:
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "LayoutGroup" || Component::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -77,6 +80,9 @@ private:
 // and sharing the space left over by their flexible sizes.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "HorizontalOrVerticalLayoutGroup" || LayoutGroup::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
 
     float spacing() const { return _spacing; }
@@ -110,6 +116,9 @@ private:
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     std::string TypeName() const override { return "HorizontalLayoutGroup"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "HorizontalLayoutGroup" || HorizontalOrVerticalLayoutGroup::IsA(typeName);
+    }
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
@@ -119,6 +128,9 @@ public:
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     std::string TypeName() const override { return "VerticalLayoutGroup"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "VerticalLayoutGroup" || HorizontalOrVerticalLayoutGroup::IsA(typeName);
+    }
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;

@@ -2,8 +2,6 @@
 // the small value types layout groups are described with.
 #pragma once
 
-#include <array>
-
 namespace Engine::UI {
 
 // Where children sit in a group's free space: rows upper, middle, lower; columns left, centre, right.
@@ -18,8 +16,6 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight
 };
-extern const std::array<const char*, 9>
-    kTextAnchorNames;  // the values by name, as scene documents write them
 
 // Insets from a rectangle's edges, in canvas units.
 struct RectOffset {

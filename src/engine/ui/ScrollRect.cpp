@@ -9,16 +9,19 @@
 #include "engine/SceneLoadContext.h"
 #include "engine/Time.h"
 #include "engine/ui/CanvasSpace.h"
-#include "engine/ui/EnumFields.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/SceneEnums.h"
 #include "engine/ui/Scrollbar.h"
 
 namespace Engine::UI {
 
-const std::array<const char*, 3> ScrollRect::kMovementTypeNames = {"Unrestricted", "Elastic", "Clamped"};
-
 namespace {
+
+using MovementType = ScrollRect::MovementType;
+const EnumNames<MovementType> kMovementTypeNames = {{"Unrestricted", MovementType::Unrestricted},
+                                                    {"Elastic", MovementType::Elastic},
+                                                    {"Clamped", MovementType::Clamped}};
 
 constexpr float kEpsilon = std::numeric_limits<float>::epsilon();
 
@@ -59,7 +62,7 @@ void ScrollRect::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.ReadComponent(f, "viewport", viewport);
     ctx.Read(f, "horizontal", horizontal);
     ctx.Read(f, "vertical", vertical);
-    ReadEnum(f, "movementType", movementType, kMovementTypeNames);
+    ReadEnum(f, "movementType", kMovementTypeNames, movementType);
     ctx.Read(f, "elasticity", elasticity);
     ctx.Read(f, "inertia", inertia);
     ctx.Read(f, "decelerationRate", decelerationRate);

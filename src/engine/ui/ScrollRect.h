@@ -3,8 +3,6 @@
 // ends; normalised positions and linked scroll bars say and set where it is.
 #pragma once
 
-#include <array>
-
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
@@ -28,9 +26,11 @@ class ScrollRect : public Component,
                    public ILayoutElement {
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
-    static const std::array<const char*, 3> kMovementTypeNames;
 
     std::string TypeName() const override { return "ScrollRect"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "ScrollRect" || Component::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -7,22 +7,27 @@
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/ui/CanvasSpace.h"
-#include "engine/ui/EnumFields.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/SceneEnums.h"
 
 namespace Engine::UI {
 
-const std::array<const char*, 4> Scrollbar::kDirectionNames = {"LeftToRight", "RightToLeft", "BottomToTop",
-                                                               "TopToBottom"};
+namespace {
+using Direction = Scrollbar::Direction;
+const EnumNames<Direction> kDirectionNames = {{"LeftToRight", Direction::LeftToRight},
+                                              {"RightToLeft", Direction::RightToLeft},
+                                              {"BottomToTop", Direction::BottomToTop},
+                                              {"TopToBottom", Direction::TopToBottom}};
+}  // namespace
 
 void Scrollbar::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    Selectable::Deserialize(f, ctx);
     ctx.ReadComponent(f, "handleRect", _handleRect);
-    ReadEnum(f, "direction", _direction, kDirectionNames);
+    ReadEnum(f, "direction", kDirectionNames, _direction);
     float size = _size;
     if (ctx.Read(f, "size", size)) SetSize(size);
     int steps = _numberOfSteps;
     if (ctx.Read(f, "numberOfSteps", steps)) _numberOfSteps = std::max(0, steps);
-    ctx.Read(f, "interactable", interactable);
     float v = _value;
     if (ctx.Read(f, "value", v)) SetValueWithoutNotify(v);
     UpdateVisuals();
@@ -94,8 +99,7 @@ void Scrollbar::UpdateVisuals() {
 }
 
 bool Scrollbar::MayDrag(const EventSystems::PointerEventData& eventData) const {
-    return isActiveAndEnabled() && interactable &&
-           eventData.button == EventSystems::PointerEventData::InputButton::Left;
+    return TakesPress(eventData);
 }
 
 void Scrollbar::OnInitializePotentialDrag(EventSystems::PointerEventData& eventData) {

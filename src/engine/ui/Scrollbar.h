@@ -2,27 +2,31 @@
 // sets the value, and a scroll view sets both from its content.
 #pragma once
 
-#include <array>
-
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine::UI {
 
-class Scrollbar : public Component,
+class Scrollbar : public Selectable,
                   public EventSystems::IInitializePotentialDragHandler,
                   public EventSystems::IBeginDragHandler,
                   public EventSystems::IDragHandler {
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
-    static const std::array<const char*, 4> kDirectionNames;
 
     std::string TypeName() const override { return "Scrollbar"; }
+    bool IsA(const std::string& typeName) const override {
+        return typeName == "Scrollbar" || Selectable::IsA(typeName);
+    }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
-    void OnEnable() override { UpdateVisuals(); }
+    void OnEnable() override {
+        Selectable::OnEnable();
+        UpdateVisuals();
+    }
 
     // The value as the handle shows it: with numberOfSteps > 1 rounded to the nearest step. A scroll view
     // may set it past 0..1 while its content is pulled past an end; the handle stops at the end.
@@ -41,11 +45,10 @@ public:
     void SetDirection(Direction direction);
     RectTransform* handleRect() const { return _handleRect.get(); }
     void SetHandleRect(RectTransform* handle);
-    bool interactable = true;
     Events::Event<float> onValueChanged;
 
-    // A drag on the handle moves it with the pointer; one that starts on the track beside it centres the
-    // handle on the pointer.
+    // A drag on the handle moves it (while interactable: see Selectable) with the pointer; one that starts on
+    // the track beside it centres the handle on the pointer.
     void OnInitializePotentialDrag(EventSystems::PointerEventData& eventData) override;
     void OnBeginDrag(EventSystems::PointerEventData& eventData) override;
     void OnDrag(EventSystems::PointerEventData& eventData) override;

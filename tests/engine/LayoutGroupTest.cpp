@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Instantiate.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/World.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -15,6 +17,8 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Widgets.h"
 
 using namespace Engine;
@@ -523,6 +527,53 @@ TEST(LayoutComponents, AnUnknownEnumerationNameIsAnError) {
     EXPECT_ANY_THROW(SceneLoader::Load(nlohmann::json::parse(R"({"objects": [{"name": "Grid", "rect": true,
         "components": [{"type": "GridLayoutGroup", "fields": {"startCorner": "Middle"}}]}]})")));
     EXPECT_EQ(GameObject::Find("Grid"), nullptr);
+}
+
+TEST(LayoutComponents, ACopyHasTheSameFieldsAndReferencesItsOwnParts) {
+    RegisterWidgetComponents();
+    World world;
+    SceneLoader::Load(nlohmann::json::parse(R"({"objects": [{"name": "List", "rect": true,
+        "components": [{"type": "ScrollRect", "fields": {"content": "List/Content", "verticalScrollbar": "List/Bar",
+            "horizontal": false, "movementType": "Clamped", "elasticity": 0.3, "inertia": false,
+            "decelerationRate": 0.2, "scrollSensitivity": 12}}],
+        "children": [
+          {"name": "Content", "rect": true, "components": [
+            {"type": "VerticalLayoutGroup", "fields": {"spacing": 4, "childControlHeight": false,
+                "reverseArrangement": true, "childAlignment": "LowerCenter", "padding": {"left": 1, "bottom": 9}}},
+            {"type": "ContentSizeFitter", "fields": {"verticalFit": "PreferredSize", "horizontalFit": "MinSize"}},
+            {"type": "GridLayoutGroup", "fields": {"cellSize": [3, 4], "spacing": [5, 6], "startCorner": "LowerRight",
+                "startAxis": "Vertical", "constraint": "FixedRowCount", "constraintCount": 3}}],
+           "children": [{"name": "Row", "rect": true, "components": [{"type": "LayoutElement", "fields": {
+               "ignoreLayout": true, "minHeight": 2, "preferredWidth": 30, "flexibleHeight": 1,
+               "layoutPriority": 4}}]}]},
+          {"name": "Bar", "rect": true, "components": [{"type": "Scrollbar", "fields": {"handleRect": "List/Bar/Handle",
+              "direction": "BottomToTop", "size": 0.4, "numberOfSteps": 5, "value": 0.5}}],
+           "children": [{"name": "Handle", "rect": true}]}]}]})"));
+    GameObject& original = *GameObject::Find("List");
+    GameObject& copy = Instantiate(original);
+    SceneSaveContext a(&original), b(&copy);
+    EXPECT_EQ(SerializeObject(copy, b).dump(), SerializeObject(original, a).dump());
+    auto* scroll = copy.GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->content.get(), copy.transform().Find("Content")->gameObject().rectTransform());
+    EXPECT_EQ(scroll->verticalScrollbar(),
+              copy.transform().Find("Bar")->gameObject().GetComponent<Scrollbar>());
+    EXPECT_EQ(scroll->movementType, ScrollRect::MovementType::Clamped);
+    EXPECT_FLOAT_EQ(scroll->scrollSensitivity, 12);
+    auto* bar = scroll->verticalScrollbar();
+    EXPECT_EQ(bar->handleRect(), copy.transform().Find("Bar/Handle")->gameObject().rectTransform());
+    EXPECT_FLOAT_EQ(bar->value(), 0.5f);
+    EXPECT_EQ(bar->numberOfSteps(), 5);
+    auto* column = copy.transform().Find("Content")->gameObject().GetComponent<VerticalLayoutGroup>();
+    EXPECT_EQ(column->padding(), (RectOffset{1, 0, 0, 9}));
+    EXPECT_EQ(column->childAlignment(), TextAnchor::LowerCenter);
+    EXPECT_TRUE(column->reverseArrangement());
+    auto* grid = copy.transform().Find("Content")->gameObject().GetComponent<GridLayoutGroup>();
+    EXPECT_EQ(grid->startCorner(), GridLayoutGroup::Corner::LowerRight);
+    EXPECT_EQ(grid->constraintCount(), 3);
+    auto* element = copy.transform().Find("Content/Row")->gameObject().GetComponent<LayoutElement>();
+    EXPECT_EQ(element->layoutPriority(), 4);
+    EXPECT_EQ(element->preferredWidth(), 30);
 }
 
 }  // namespace

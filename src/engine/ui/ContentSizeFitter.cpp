@@ -3,6 +3,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/SceneEnums.h"
@@ -19,6 +20,11 @@ const EnumNames<FitMode> kFitModeNames = {{"Unconstrained", FitMode::Unconstrain
 void ContentSizeFitter::Deserialize(const nlohmann::json& f, SceneLoadContext&) {
     ReadEnum(f, "horizontalFit", kFitModeNames, _horizontalFit);
     ReadEnum(f, "verticalFit", kFitModeNames, _verticalFit);
+}
+
+void ContentSizeFitter::Serialize(nlohmann::json& f, SceneSaveContext&) const {
+    f["horizontalFit"] = EnumName(kFitModeNames, _horizontalFit);
+    f["verticalFit"] = EnumName(kFitModeNames, _verticalFit);
 }
 
 void ContentSizeFitter::SetHorizontalFit(FitMode mode) {

@@ -15,6 +15,7 @@ public:
         return typeName == "ContentSizeFitter" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override { SetDirty(); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/SceneEnums.h"
 
@@ -34,6 +35,16 @@ void GridLayoutGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx
     ReadEnum(f, "constraint", kConstraintNames, _constraint);
     int count = _constraintCount;
     if (ctx.Read(f, "constraintCount", count)) _constraintCount = std::max(1, count);
+}
+
+void GridLayoutGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    LayoutGroup::Serialize(f, ctx);
+    f["startCorner"] = EnumName(kCornerNames, _startCorner);
+    f["startAxis"] = EnumName(kAxisNames, _startAxis);
+    ctx.Write(f, "cellSize", _cellSize);
+    ctx.Write(f, "spacing", _spacing);
+    f["constraint"] = EnumName(kConstraintNames, _constraint);
+    ctx.Write(f, "constraintCount", _constraintCount);
 }
 
 void GridLayoutGroup::SetStartCorner(Corner corner) {

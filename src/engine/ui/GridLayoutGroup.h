@@ -16,6 +16,7 @@ public:
         return typeName == "GridLayoutGroup" || LayoutGroup::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

@@ -3,6 +3,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 namespace Engine::UI {
@@ -16,6 +17,17 @@ void LayoutElement::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) 
     ctx.Read(f, "flexibleWidth", _flexibleWidth);
     ctx.Read(f, "flexibleHeight", _flexibleHeight);
     ctx.Read(f, "layoutPriority", _layoutPriority);
+}
+
+void LayoutElement::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "ignoreLayout", _ignoreLayout);
+    ctx.Write(f, "minWidth", _minWidth);
+    ctx.Write(f, "minHeight", _minHeight);
+    ctx.Write(f, "preferredWidth", _preferredWidth);
+    ctx.Write(f, "preferredHeight", _preferredHeight);
+    ctx.Write(f, "flexibleWidth", _flexibleWidth);
+    ctx.Write(f, "flexibleHeight", _flexibleHeight);
+    ctx.Write(f, "layoutPriority", _layoutPriority);
 }
 
 void LayoutElement::SetDirty() {

@@ -18,6 +18,7 @@ public:
         return typeName == "LayoutElement" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override { SetDirty(); }
     void OnDisable() override;
 

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/SceneEnums.h"
@@ -48,6 +49,14 @@ void ReadRectOffset(const nlohmann::json& f, const char* key, RectOffset& out) {
 void LayoutGroup::Deserialize(const nlohmann::json& f, SceneLoadContext&) {
     ReadRectOffset(f, "padding", _padding);
     ReadEnum(f, "childAlignment", kTextAnchorNames, _childAlignment);
+}
+
+void LayoutGroup::Serialize(nlohmann::json& f, SceneSaveContext&) const {
+    f["padding"] = {{"left", _padding.left},
+                    {"right", _padding.right},
+                    {"top", _padding.top},
+                    {"bottom", _padding.bottom}};
+    f["childAlignment"] = EnumName(kTextAnchorNames, _childAlignment);
 }
 
 void LayoutGroup::OnEnable() {
@@ -163,6 +172,16 @@ void HorizontalOrVerticalLayoutGroup::Deserialize(const nlohmann::json& f, Scene
     ctx.Read(f, "childControlWidth", _childControlWidth);
     ctx.Read(f, "childControlHeight", _childControlHeight);
     ctx.Read(f, "reverseArrangement", _reverseArrangement);
+}
+
+void HorizontalOrVerticalLayoutGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    LayoutGroup::Serialize(f, ctx);
+    ctx.Write(f, "spacing", _spacing);
+    ctx.Write(f, "childForceExpandWidth", _childForceExpandWidth);
+    ctx.Write(f, "childForceExpandHeight", _childForceExpandHeight);
+    ctx.Write(f, "childControlWidth", _childControlWidth);
+    ctx.Write(f, "childControlHeight", _childControlHeight);
+    ctx.Write(f, "reverseArrangement", _reverseArrangement);
 }
 
 void HorizontalOrVerticalLayoutGroup::SetSpacing(float spacing) {

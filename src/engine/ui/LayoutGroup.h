@@ -19,6 +19,7 @@ public:
         return typeName == "LayoutGroup" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -84,6 +85,7 @@ public:
         return typeName == "HorizontalOrVerticalLayoutGroup" || LayoutGroup::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     float spacing() const { return _spacing; }
     void SetSpacing(float spacing);

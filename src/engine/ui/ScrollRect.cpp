@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Time.h"
 #include "engine/ui/CanvasSpace.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -70,6 +71,20 @@ void ScrollRect::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     Ref<Scrollbar> bar;
     if (ctx.ReadComponent(f, "horizontalScrollbar", bar)) SetHorizontalScrollbar(bar.get());
     if (ctx.ReadComponent(f, "verticalScrollbar", bar)) SetVerticalScrollbar(bar.get());
+}
+
+void ScrollRect::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "content", content);
+    ctx.WriteComponent(f, "viewport", viewport);
+    ctx.Write(f, "horizontal", horizontal);
+    ctx.Write(f, "vertical", vertical);
+    f["movementType"] = EnumName(kMovementTypeNames, movementType);
+    ctx.Write(f, "elasticity", elasticity);
+    ctx.Write(f, "inertia", inertia);
+    ctx.Write(f, "decelerationRate", decelerationRate);
+    ctx.Write(f, "scrollSensitivity", scrollSensitivity);
+    ctx.WriteComponent(f, "horizontalScrollbar", _horizontalScrollbar);
+    ctx.WriteComponent(f, "verticalScrollbar", _verticalScrollbar);
 }
 
 void ScrollRect::OnEnable() {

@@ -32,6 +32,7 @@ public:
         return typeName == "ScrollRect" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/CanvasSpace.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/SceneEnums.h"
@@ -31,6 +32,15 @@ void Scrollbar::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     float v = _value;
     if (ctx.Read(f, "value", v)) SetValueWithoutNotify(v);
     UpdateVisuals();
+}
+
+void Scrollbar::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Selectable::Serialize(f, ctx);
+    ctx.WriteComponent(f, "handleRect", _handleRect);
+    f["direction"] = EnumName(kDirectionNames, _direction);
+    ctx.Write(f, "size", _size);
+    ctx.Write(f, "numberOfSteps", _numberOfSteps);
+    ctx.Write(f, "value", _value);
 }
 
 float Scrollbar::value() const {

@@ -23,6 +23,7 @@ public:
         return typeName == "Scrollbar" || Selectable::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override {
         Selectable::OnEnable();
         UpdateVisuals();

@@ -71,6 +71,16 @@ TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
                    "s.velocity.y .. ' ' .. bar.direction"),
               "0.25 0.20 1.00 0 0");
     EXPECT_EQ(scroll.content.get(), content.rectTransform());
+    // Listeners from scripts hear the scroll view and the bar.
+    Eval(*state,
+         "heard = {} "
+         "local s = Engine.GameObject.Find('View'):GetComponent('ScrollRect') "
+         "s.onValueChanged:AddListener(function(v) heard[#heard + 1] = string.format('view %.2f', v.y) end) "
+         "s.verticalScrollbar.onValueChanged:AddListener(function(v) "
+         "  heard[#heard + 1] = string.format('bar %.2f', v) end) "
+         "s.verticalNormalizedPosition = 0.5");
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Eval(*state, "return table.concat(heard, ', ')"), "bar 0.50, view 0.50");
     EXPECT_NE(ErrorOf(*state, "Engine.GameObject.Find('View'):GetComponent('ScrollRect').content = 5"), "");
     state->Dispose();
 }

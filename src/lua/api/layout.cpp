@@ -18,28 +18,6 @@ namespace {
 using Engine::RectTransform;
 using namespace Engine::UI;
 
-// A reference field (Ref<T>) read as the object or nil, written with an object or nil.
-template <class M>
-struct RefMember;
-template <class T, class C>
-struct RefMember<Engine::Ref<T> C::*> {
-    using Self = C;
-    using Target = T;
-};
-template <auto M>
-int GetRef(lua_State* L) {
-    using R = RefMember<decltype(M)>;
-    PushObject(L, (Args(L).Self<typename R::Self>(1).*M).get());
-    return 1;
-}
-template <auto M>
-int SetRef(lua_State* L) {
-    using R = RefMember<decltype(M)>;
-    Args a(L);
-    a.Self<typename R::Self>(1).*M = a.Object<typename R::Target>(2, true);
-    return 0;
-}
-
 // padding as a table {left =, right =, top =, bottom =}.
 int GetPadding(lua_State* L) {
     RectOffset p = Args(L).Self<LayoutGroup>(1).padding();
@@ -161,15 +139,18 @@ void RegisterLayoutGroups(lua_State* L) {
 
 void RegisterScrolling(lua_State* L) {
     using B = Scrollbar;
-    ClassBuilder(L, "Engine.UI.Scrollbar", "Engine.Component")
+    ClassBuilder(L, "Engine.UI.Scrollbar", "Engine.UI.Selectable")
         .Type<B>()
         .Property("value", Bind<&B::value>, Bind<&B::SetValue>)
         .Property("size", Bind<&B::size>, Bind<&B::SetSize>)
         .Property("numberOfSteps", Bind<&B::numberOfSteps>, Bind<&B::SetNumberOfSteps>)
         .Property("direction", Bind<&B::direction>, Bind<&B::SetDirection>)
         .Property("handleRect", Bind<&B::handleRect>, Bind<&B::SetHandleRect>)
-        .Field<&B::interactable>("interactable")
-        .Method("SetValueWithoutNotify", Bind<&B::SetValueWithoutNotify>);
+        .Property("onValueChanged", GetEvent<&B::onValueChanged>)
+        .Method("SetValueWithoutNotify", Bind<&B::SetValueWithoutNotify>)
+        .Method("OnInitializePotentialDrag", Bind<&B::OnInitializePotentialDrag>)
+        .Method("OnBeginDrag", Bind<&B::OnBeginDrag>)
+        .Method("OnDrag", Bind<&B::OnDrag>);
     RegisterEnum(L, "Engine.UI.Scrollbar.Direction",
                  {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
 
@@ -194,8 +175,14 @@ void RegisterScrolling(lua_State* L) {
         .Property("horizontalScrollbar", Bind<&S::horizontalScrollbar>, Bind<&S::SetHorizontalScrollbar>)
         .Property("verticalScrollbar", Bind<&S::verticalScrollbar>, Bind<&S::SetVerticalScrollbar>)
         .Property("viewRect", Bind<&S::viewRect>)
+        .Property("onValueChanged", GetEvent<&S::onValueChanged>)
         .Method("StopMovement", Bind<&S::StopMovement>)
-        .Method("IsActive", Bind<&S::IsActive>);
+        .Method("IsActive", Bind<&S::IsActive>)
+        .Method("OnInitializePotentialDrag", Bind<&S::OnInitializePotentialDrag>)
+        .Method("OnBeginDrag", Bind<&S::OnBeginDrag>)
+        .Method("OnDrag", Bind<&S::OnDrag>)
+        .Method("OnEndDrag", Bind<&S::OnEndDrag>)
+        .Method("OnScroll", Bind<&S::OnScroll>);
     RegisterEnum(L, "Engine.UI.ScrollRect.MovementType",
                  {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
 }

@@ -99,40 +99,6 @@ void RegisterEvents(lua_State* L) {
     RegisterEvent<Engine::Vector2>(L, "Engine.Events.EventVector2");
 }
 
-// An event member of a component, as the script handle of its listener list (read only: scripts add
-// listeners, they do not replace the event).
-template <auto M>
-int GetEvent(lua_State* L) {
-    using T = Adapt::Member<decltype(M)>;
-    PushShared(L, (Args(L).Self<typename T::Self>(1).*M).list());
-    return 1;
-}
-
-// --- reference fields ------------------------------------------------------------------------------------
-
-template <class>
-struct RefMember;
-template <class C, class T>
-struct RefMember<Ref<T> C::*> {
-    using Self = C;
-    using Target = T;
-};
-
-template <auto M>
-int GetRef(lua_State* L) {
-    using R = RefMember<decltype(M)>;
-    PushObject(L, (Args(L).Self<typename R::Self>(1).*M).get());
-    return 1;
-}
-
-template <auto M>
-int SetRef(lua_State* L) {
-    using R = RefMember<decltype(M)>;
-    Args a(L);
-    a.Self<typename R::Self>(1).*M = a.Object<typename R::Target>(2, true);
-    return 0;
-}
-
 // --- controls --------------------------------------------------------------------------------------------
 
 int SetToggleGroup(lua_State* L) {

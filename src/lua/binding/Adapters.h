@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/Ref.h"
 #include "lua/binding/Binding.h"
 
 namespace Lua {
@@ -182,6 +183,41 @@ int Set(lua_State* L) {
     auto& self = a.Self<typename T::Self>(1);
     self.*M = Adapt::Read<typename T::Value>(a, 2);
     return 0;
+}
+
+namespace Adapt {
+template <class>
+struct RefMember;
+template <class C, class T>
+struct RefMember<Engine::Ref<T> C::*> {
+    using Self = C;
+    using Target = T;
+};
+}  // namespace Adapt
+
+// A reference field (Engine::Ref<T>) read as the object or nil, and written with an object or nil:
+//     .Property("content", Lua::GetRef<&ScrollRect::content>, Lua::SetRef<&ScrollRect::content>)
+template <auto M>
+int GetRef(lua_State* L) {
+    using R = Adapt::RefMember<decltype(M)>;
+    PushObject(L, (Args(L).Self<typename R::Self>(1).*M).get());
+    return 1;
+}
+template <auto M>
+int SetRef(lua_State* L) {
+    using R = Adapt::RefMember<decltype(M)>;
+    Args a(L);
+    a.Self<typename R::Self>(1).*M = a.Object<typename R::Target>(2, true);
+    return 0;
+}
+
+// An event member of a component (Engine::Events::Event), as the script handle of its listener list (read
+// only: scripts add listeners, they do not replace the event). Its listener list type must be bound.
+template <auto M>
+int GetEvent(lua_State* L) {
+    using T = Adapt::Member<decltype(M)>;
+    PushShared(L, (Args(L).Self<typename T::Self>(1).*M).list());
+    return 1;
 }
 
 template <auto M>

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "UiScene.h"
+#include "engine/Instantiate.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -240,6 +241,71 @@ TEST(Controls, SceneDocumentsNameEnumerationsByValueAndReferToGroupsByPath) {
     EXPECT_THROW(SceneLoader::Load(nlohmann::json::parse(R"({"objects": [{"name": "S", "rect": true,
         "components": [{"type": "Slider", "fields": {"direction": "Sideways"}}]}]})")),
                  SceneError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Controls, ACopyKeepsEveryFieldAndPointsAtItsOwnObjects) {
+    UI::RegisterWidgetComponents();
+    UiScene s;
+    GameObject& canvas = s.Canvas("Canvas");
+    auto& group = GameObject::Create("Group", &canvas, true).AddComponent<UI::ToggleGroup>();
+    group.allowSwitchOff = true;
+    GameObject& tgl = s.Box("Tgl", canvas, {0, 0}, {10, 10});
+    auto& toggle = tgl.AddComponent<UI::Toggle>();
+    toggle.graphic = s.Box("Check", tgl, {0, 0}, {5, 5}).GetComponent<UI::Image>();
+    toggle.SetGroup(&group);
+    toggle.SetIsOn(true);
+    toggle.toggleTransition = UI::Toggle::ToggleTransition::None;
+    toggle.navigation.mode = UI::Navigation::Mode::Vertical;
+    toggle.colors.pressedColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    GameObject& bar = s.Box("Bar", canvas, {0, 0}, {100, 10});
+    auto& slider = bar.AddComponent<UI::Slider>();
+    slider.fillRect = s.Box("Fill", bar, {0, 0}, {0, 0}).rectTransform();
+    slider.direction = UI::Slider::Direction::BottomToTop;
+    slider.maxValue = 8;
+    slider.wholeNumbers = true;
+    slider.SetValue(5);
+    slider.interactable = false;
+    auto& canvasGroup = canvas.AddComponent<UI::CanvasGroup>();
+    canvasGroup.alpha = 0.25f;
+    canvasGroup.blocksRaycasts = false;
+
+    GameObject& copy = Instantiate(canvas);
+    auto* copyToggle = copy.transform().Find("Tgl")->gameObject().GetComponent<UI::Toggle>();
+    auto* copyGroup = copy.transform().Find("Group")->gameObject().GetComponent<UI::ToggleGroup>();
+    ASSERT_NE(copyToggle, nullptr);
+    EXPECT_TRUE(copyToggle->isOn());
+    EXPECT_EQ(copyToggle->group(), copyGroup);
+    EXPECT_TRUE(copyGroup->allowSwitchOff);
+    EXPECT_EQ(&copyToggle->graphic->gameObject(), &copy.transform().Find("Tgl/Check")->gameObject());
+    EXPECT_EQ(copyToggle->toggleTransition, UI::Toggle::ToggleTransition::None);
+    EXPECT_EQ(copyToggle->navigation.mode, UI::Navigation::Mode::Vertical);
+    EXPECT_EQ(copyToggle->colors.pressedColor, (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    auto* copySlider = copy.transform().Find("Bar")->gameObject().GetComponent<UI::Slider>();
+    EXPECT_FLOAT_EQ(copySlider->value(), 5);
+    EXPECT_FLOAT_EQ(copySlider->maxValue, 8);
+    EXPECT_TRUE(copySlider->wholeNumbers);
+    EXPECT_FALSE(copySlider->interactable);
+    EXPECT_EQ(copySlider->direction, UI::Slider::Direction::BottomToTop);
+    EXPECT_EQ(copySlider->fillRect.get(), copy.transform().Find("Bar/Fill")->gameObject().rectTransform());
+    auto* copyCanvasGroup = copy.GetComponent<UI::CanvasGroup>();
+    EXPECT_FLOAT_EQ(copyCanvasGroup->alpha, 0.25f);
+    EXPECT_FALSE(copyCanvasGroup->blocksRaycasts);
+    // The original's toggle stays on in its own group: the copy's group is another.
+    EXPECT_TRUE(toggle.isOn());
+    EXPECT_EQ(group.toggleCount(), 1u);
+    EXPECT_EQ(copyGroup->toggleCount(), 1u);
+
+    GameObject& es = GameObject::Create("Events");
+    auto& system = es.AddComponent<EventSystems::EventSystem>();
+    system.pixelDragThreshold = 3;
+    system.firstSelectedGameObject = &tgl;
+    auto* copySystem = Instantiate(es).GetComponent<EventSystems::EventSystem>();
+    EXPECT_EQ(copySystem->pixelDragThreshold, 3);
+    EXPECT_EQ(copySystem->firstSelectedGameObject.get(), &tgl);  // outside the copied tree: the same object
 }
 
 }  // namespace

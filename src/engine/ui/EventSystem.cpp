@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/World.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -40,6 +41,12 @@ void EventSystem::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "pixelDragThreshold", pixelDragThreshold);
     ctx.Read(f, "sendNavigationEvents", sendNavigationEvents);
     ctx.Read(f, "firstSelectedGameObject", firstSelectedGameObject);
+}
+
+void EventSystem::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "pixelDragThreshold", pixelDragThreshold);
+    ctx.Write(f, "sendNavigationEvents", sendNavigationEvents);
+    ctx.Write(f, "firstSelectedGameObject", firstSelectedGameObject);
 }
 
 void EventSystem::OnEnable() {

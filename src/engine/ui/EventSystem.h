@@ -20,6 +20,7 @@ class EventSystem : public Component {
 public:
     std::string TypeName() const override { return "EventSystem"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override;
     void OnDisable() override;
     void EarlyUpdate() override;

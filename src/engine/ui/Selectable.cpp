@@ -3,6 +3,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneEnums.h"
 #include "engine/ui/Widgets.h"
@@ -44,6 +45,22 @@ void Selectable::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
         ctx.Read(c, "colorMultiplier", colors.colorMultiplier);
         ctx.Read(c, "fadeDuration", colors.fadeDuration);
     }
+}
+
+void Selectable::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "interactable", interactable);
+    f["transition"] = EnumName(kTransitions, transition);
+    f["navigation"] = EnumName(kNavigationModes, navigation.mode);
+    ctx.WriteComponent(f, "targetGraphic", targetGraphic);
+    nlohmann::json c = nlohmann::json::object();
+    ctx.Write(c, "normalColor", colors.normalColor);
+    ctx.Write(c, "highlightedColor", colors.highlightedColor);
+    ctx.Write(c, "pressedColor", colors.pressedColor);
+    ctx.Write(c, "selectedColor", colors.selectedColor);
+    ctx.Write(c, "disabledColor", colors.disabledColor);
+    ctx.Write(c, "colorMultiplier", colors.colorMultiplier);
+    ctx.Write(c, "fadeDuration", colors.fadeDuration);
+    f["colors"] = std::move(c);
 }
 
 void Selectable::OnDisable() {

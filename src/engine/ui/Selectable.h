@@ -47,6 +47,7 @@ public:
         return typeName == "Selectable" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnDisable() override;
 
     // Set and not turned off by a canvas group above it (CanvasGroup.interactable).

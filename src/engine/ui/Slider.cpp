@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/SceneEnums.h"
 
@@ -32,6 +33,17 @@ void Slider::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     float v = _value;
     if (ctx.Read(f, "value", v)) SetValueWithoutNotify(v);
     UpdateVisuals();
+}
+
+void Slider::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Selectable::Serialize(f, ctx);
+    ctx.WriteComponent(f, "fillRect", fillRect);
+    ctx.WriteComponent(f, "handleRect", handleRect);
+    f["direction"] = EnumName(kDirections, direction);
+    ctx.Write(f, "minValue", minValue);
+    ctx.Write(f, "maxValue", maxValue);
+    ctx.Write(f, "wholeNumbers", wholeNumbers);
+    ctx.Write(f, "value", _value);
 }
 
 void Slider::Set(float v, bool notify) {

@@ -23,6 +23,7 @@ public:
         return typeName == "Slider" || Selectable::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     float minValue = 0;
     float maxValue = 1;

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/SceneEnums.h"
 #include "engine/ui/Widgets.h"
 
@@ -25,6 +26,14 @@ void Toggle::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     if (ctx.ReadComponent(f, "group", group)) _group = group;
     ctx.Read(f, "isOn", _isOn);  // the state as saved: no listener hears it, the group settles at Start
     ShowGraphic();
+}
+
+void Toggle::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Selectable::Serialize(f, ctx);
+    f["toggleTransition"] = EnumName(kToggleTransitions, toggleTransition);
+    ctx.WriteComponent(f, "graphic", graphic);
+    ctx.WriteComponent(f, "group", _group);
+    ctx.Write(f, "isOn", _isOn);
 }
 
 void Toggle::OnEnable() {
@@ -92,6 +101,10 @@ void Toggle::ShowGraphic() {
 
 void ToggleGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "allowSwitchOff", allowSwitchOff);
+}
+
+void ToggleGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "allowSwitchOff", allowSwitchOff);
 }
 
 void ToggleGroup::Start() {

@@ -28,6 +28,7 @@ public:
         return typeName == "Toggle" || Selectable::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -62,6 +63,7 @@ class ToggleGroup : public Component {
 public:
     std::string TypeName() const override { return "ToggleGroup"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void Start() override;
 
     bool allowSwitchOff = false;

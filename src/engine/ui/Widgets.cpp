@@ -5,6 +5,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
@@ -33,6 +34,13 @@ void CanvasGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "interactable", interactable);
     ctx.Read(f, "blocksRaycasts", blocksRaycasts);
     ctx.Read(f, "ignoreParentGroups", ignoreParentGroups);
+}
+
+void CanvasGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "alpha", alpha);
+    ctx.Write(f, "interactable", interactable);
+    ctx.Write(f, "blocksRaycasts", blocksRaycasts);
+    ctx.Write(f, "ignoreParentGroups", ignoreParentGroups);
 }
 
 bool GroupsAllowInteraction(const GameObject& object) {

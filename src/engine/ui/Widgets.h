@@ -39,6 +39,7 @@ class CanvasGroup : public Component, public ICanvasRaycastFilter {
 public:
     std::string TypeName() const override { return "CanvasGroup"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     bool IsRaycastLocationValid(Vector2, const Camera*) const override { return blocksRaycasts; }
 
     float alpha = 1;

@@ -108,7 +108,7 @@ TEST(UiApi, TogglesSlidersAndTheirEventsFromScripts) {
                    "s.fillRect = Engine.GameObject.Find('Canvas/Bar/Fill').transform "
                    "s.normalizedValue = 0.5 "
                    "return table.concat(out, ',') .. ' ' .. s.value .. ' ' .. tostring(t.isOn) .. ' ' .. "
-                   "s.direction .. ' ' .. Engine.UI.SliderDirection.TopToBottom"),
+                   "s.direction .. ' ' .. Engine.UI.Slider.Direction.TopToBottom"),
               "true,true,3,5 5 true 0 3");
     EXPECT_TRUE(toggle.isOn());
     EXPECT_FLOAT_EQ(slider.value(), 5);

@@ -298,14 +298,6 @@ void RegisterDebug(lua_State* L) {
         .Static("LogError", LogError);
 }
 
-// Engine.UI.Text: the label a script writes (the demo's chat cells); an Engine.Component.
-void RegisterUiText(lua_State* L) {
-    ClassBuilder(L, "Engine.UI.Text", "Engine.Component")
-        .Type<Engine::UI::Text>()
-        .Field<&Engine::UI::Text::text>("text")
-        .Field<&Engine::UI::Text::fontSize>("fontSize");
-}
-
 }  // namespace
 
 void RegisterEngine(lua_State* L) {
@@ -318,7 +310,6 @@ void RegisterEngine(lua_State* L) {
     RegisterInput(L);
     RegisterDebug(L);
     RegisterPlayerPrefs(L);
-    RegisterUiText(L);
 }
 
 }  // namespace Lua::Api

@@ -147,11 +147,6 @@ void RegisterGraphics(lua_State* L) {
 
 void RegisterControls(lua_State* L) {
     using UI::Selectable;
-    RegisterEnum(L, "Engine.UI.SelectableTransition",
-                 {{"None", int(Selectable::Transition::None)},
-                  {"ColorTint", int(Selectable::Transition::ColorTint)},
-                  {"SpriteSwap", int(Selectable::Transition::SpriteSwap)},
-                  {"Animation", int(Selectable::Transition::Animation)}});
     ClassBuilder(L, "Engine.UI.Selectable", "Engine.Component")
         .Type<Selectable>()
         .Field<&Selectable::interactable>("interactable")
@@ -159,6 +154,11 @@ void RegisterControls(lua_State* L) {
         .Property("targetGraphic", GetRef<&Selectable::targetGraphic>, SetRef<&Selectable::targetGraphic>)
         .Method("IsInteractable", Bind<&Selectable::IsInteractable>)
         .Method("Select", Bind<&Selectable::Select>);
+    RegisterEnum(L, "Engine.UI.Selectable.Transition",
+                 {{"None", int(Selectable::Transition::None)},
+                  {"ColorTint", int(Selectable::Transition::ColorTint)},
+                  {"SpriteSwap", int(Selectable::Transition::SpriteSwap)},
+                  {"Animation", int(Selectable::Transition::Animation)}});
 
     ClassBuilder(L, "Engine.UI.Button", "Engine.UI.Selectable")
         .Type<UI::Button>()
@@ -182,11 +182,6 @@ void RegisterControls(lua_State* L) {
         .Method("EnsureValidState", Bind<&UI::ToggleGroup::EnsureValidState>);
 
     using UI::Slider;
-    RegisterEnum(L, "Engine.UI.SliderDirection",
-                 {{"LeftToRight", int(Slider::Direction::LeftToRight)},
-                  {"RightToLeft", int(Slider::Direction::RightToLeft)},
-                  {"BottomToTop", int(Slider::Direction::BottomToTop)},
-                  {"TopToBottom", int(Slider::Direction::TopToBottom)}});
     ClassBuilder(L, "Engine.UI.Slider", "Engine.UI.Selectable")
         .Type<Slider>()
         .Property("value", Bind<&Slider::value>, Bind<&Slider::SetValue>)
@@ -199,6 +194,11 @@ void RegisterControls(lua_State* L) {
         .Property("fillRect", GetRef<&Slider::fillRect>, SetRef<&Slider::fillRect>)
         .Property("handleRect", GetRef<&Slider::handleRect>, SetRef<&Slider::handleRect>)
         .Property("onValueChanged", GetEvent<&Slider::onValueChanged>);
+    RegisterEnum(L, "Engine.UI.Slider.Direction",
+                 {{"LeftToRight", int(Slider::Direction::LeftToRight)},
+                  {"RightToLeft", int(Slider::Direction::RightToLeft)},
+                  {"BottomToTop", int(Slider::Direction::BottomToTop)},
+                  {"TopToBottom", int(Slider::Direction::TopToBottom)}});
 }
 
 // --- event system ----------------------------------------------------------------------------------------
@@ -297,10 +297,6 @@ void RegisterEventSystem(lua_State* L) {
         .Property("isValid", Bind<&ES::RaycastResult::isValid>);
 
     using P = ES::PointerEventData;
-    RegisterEnum(L, "Engine.EventSystems.InputButton",
-                 {{"Left", int(P::InputButton::Left)},
-                  {"Right", int(P::InputButton::Right)},
-                  {"Middle", int(P::InputButton::Middle)}});
     ClassBuilder(L, "Engine.EventSystems.PointerEventData")
         .Type<P>()
         .Field<&P::pointerId>("pointerId")
@@ -325,6 +321,10 @@ void RegisterEventSystem(lua_State* L) {
         .Method("Use", Use)
         .Method("IsPointerMoving", Bind<&P::IsPointerMoving>)
         .Method("IsScrolling", Bind<&P::IsScrolling>);
+    RegisterEnum(L, "Engine.EventSystems.PointerEventData.InputButton",
+                 {{"Left", int(P::InputButton::Left)},
+                  {"Right", int(P::InputButton::Right)},
+                  {"Middle", int(P::InputButton::Middle)}});
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ void ComplexButton::OnEnable() {
         {overlayBtn.get(), &ComplexButton::onOverlayBtnClick}};
     const char* names[] = {"onLockBtnClick", "onNormalBtnClick", "onForeBtnClick", "onOverlayBtnClick"};
     for (size_t i = 0; i < 4; ++i) {
-        auto [button, field] = buttons[i];
+        Engine::UI::Button* button = buttons[i].first;
+        VoidDelegate ComplexButton::*field = buttons[i].second;
         if (!button) continue;
         const char* fieldName = names[i];
         button->onClick.AddListener(

@@ -159,6 +159,16 @@ TEST(ScrollRect, InertiaDecaysByTheDecelerationRatePerSecond) {
     EXPECT_EQ(f.content->anchoredPosition.y, stopped);
 }
 
+TEST(ScrollRect, MovesInRealTimeWhileTheGameIsPaused) {
+    ScrollFixture f({100, 100000}, ScrollRect::MovementType::Unrestricted);
+    f.world.timeScale = 0;
+    f.scroll->velocity = {0, 600};
+    float start = f.content->anchoredPosition.y;
+    f.Frames(1);
+    EXPECT_GT(f.content->anchoredPosition.y - start, 5);  // about 600 / 60
+    EXPECT_LT(f.scroll->velocity.y, 600);
+}
+
 TEST(ScrollRect, ADragLeavesVelocityThatCarriesOnAfterTheRelease) {
     ScrollFixture f({100, 3000});
     f.scroll->horizontal = false;

@@ -84,3 +84,15 @@ TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
     EXPECT_NE(ErrorOf(*state, "Engine.GameObject.Find('View'):GetComponent('ScrollRect').content = 5"), "");
     state->Dispose();
 }
+
+TEST(LayoutApi, ScriptsReadRealFrameTimeWhileTheGameIsPaused) {
+    Engine::World world;
+    world.timeScale = 0;
+    world.Step(0.25);
+    auto state = LuaTest::BoundState();
+    EXPECT_EQ(Eval(*state,
+                   "return Engine.Time.deltaTime .. ' ' .. Engine.Time.unscaledDeltaTime .. ' ' .. "
+                   "Engine.Time.unscaledTime"),
+              "0 0.25 0.25");
+    state->Dispose();
+}

@@ -244,6 +244,8 @@ void RegisterTime(lua_State* L) {
     ClassBuilder(L, "Engine.Time")
         .StaticProperty("time", Bind<&Time::time>)
         .StaticProperty("deltaTime", Bind<&Time::deltaTime>)
+        .StaticProperty("unscaledTime", Bind<&Time::unscaledTime>)
+        .StaticProperty("unscaledDeltaTime", Bind<&Time::unscaledDeltaTime>)
         .StaticProperty("fixedDeltaTime", Bind<&Time::fixedDeltaTime>)
         .StaticProperty("frameCount", Bind<&Time::frameCount>)
         .StaticProperty("realtimeSinceStartup", Bind<&Time::realtimeSinceStartup>)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -80,12 +81,15 @@ void Pool::Push(Engine::GameObject& gameObject) {
 void Pool::Clear() {
     Engine::GameObject* root = _root.get();
     if (!root) return;
-    DropDestroyed();
+    std::unordered_set<const Engine::Object*> pooled;  // emptying the stack, one pass
+    _stack.RemoveWhere([&](const Cell& cell) {
+        pooled.insert(*cell);
+        return true;
+    });
     std::vector<Engine::GameObject*> handedOut;
     for (Engine::GameObject* child : root->children())
-        if (!_stack.Contains(child->aliveCell())) handedOut.push_back(child);
+        if (!pooled.count(child)) handedOut.push_back(child);
     for (Engine::GameObject* copy : handedOut) copy->SetParent(root->parent());
-    _stack.Clear();
     Engine::Object::DestroyImmediate(root);
 }
 

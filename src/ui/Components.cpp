@@ -8,10 +8,12 @@
 #include "ui/CopyRectTransform.h"
 #include "ui/CustomStandaloneInputModule.h"
 #include "ui/Draggable.h"
+#include "ui/EmojiText.h"
 #include "ui/EffectHelpers.h"
 #include "ui/HUDImage.h"
 #include "ui/HUDText.h"
 #include "ui/LoopImagedButton.h"
+#include "ui/NicerOutline.h"
 #include "ui/RedDot.h"
 #include "ui/ScrollRectItem.h"
 #include "ui/SmallToggleGroup.h"
@@ -43,6 +45,8 @@ void RegisterComponents() {
     ComponentRegistry::Register<LoopImagedButton>("LoopImagedButton");
     ComponentRegistry::Register<Draggable>("Draggable");
     ComponentRegistry::Register<CustomStandaloneInputModule>("CustomStandaloneInputModule");
+    ComponentRegistry::Register<EmojiText>("EmojiText");
+    ComponentRegistry::Register<NicerOutline>("NicerOutline");
 }
 
 }  // namespace UI

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include "engine/Debug.h"
 
 namespace Engine::Render {
@@ -26,21 +28,29 @@ TTF_Font* TextCache::Font(int pixelSize) {
         Debug::LogError("cannot open the interface font " + _fontPath + ": " + TTF_GetError());
         return nullptr;
     }
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
     _fonts.emplace(pixelSize, font);
     return font;
 }
 
-const TextCache::Drawn* TextCache::Get(const TextKey& key) {
+TTF_Font* TextCache::FontFor(int pixelSize, int style) {
+    TTF_Font* font = Font(pixelSize);
+    if (font && TTF_GetFontStyle(font) != style) TTF_SetFontStyle(font, style);
+    return font;
+}
+
+const TextCache::Drawn* TextCache::Get(const TextKeyView& key) {
     if (key.text.empty() || key.pixelSize <= 0) return nullptr;
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.lastUsed = _frame;
         return &it->second;
     }
-    TTF_Font* font = Font(key.pixelSize);
+    TTF_Font* font = FontFor(key.pixelSize, key.style);
     if (!font) return nullptr;
+    static constexpr int kAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(font, kAlign[std::clamp(key.lineAlign, 0, 2)]);
     SDL_Color fg{key.colour.r, key.colour.g, key.colour.b, 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), fg,
+    const std::string text(key.text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), fg,
                                                           static_cast<Uint32>(std::max(key.wrapWidth, 0)));
     if (!surface) return nullptr;  // e.g. nothing but newlines
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -50,7 +60,8 @@ const TextCache::Drawn* TextCache::Get(const TextKey& key) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, key.colour.a);
     ++_rendered;
-    return &_texts.emplace(key, drawn).first->second;
+    TextKey stored{text, key.pixelSize, key.colour, key.wrapWidth, key.style, key.lineAlign};
+    return &_texts.emplace(std::move(stored), drawn).first->second;
 }
 
 void TextCache::EndFrame() {

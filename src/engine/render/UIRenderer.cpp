@@ -1,17 +1,19 @@
-// The interface renderer: the drawing of images, raw images, sliders and texts in the canvases' walk.
+// The interface renderer: the frame, the canvases' walk (placement, group alpha, mask clips) and the
+// drawing of each graphic with its effects.
 #include "engine/render/UIRenderer.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Sprite.h"
 #include "engine/World.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/CanvasWalk.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Widgets.h"
 
 namespace Engine::Render {
@@ -26,10 +28,46 @@ bool HasChildImages(const GameObject& object) {
     return false;
 }
 
+Quad QuadOf(const Rect& r, float scale) {
+    const float x0 = r.x * scale, y0 = r.y * scale, x1 = (r.x + r.width) * scale, y1 = (r.y + r.height) * scale;
+    return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
+}
+
+// The alpha of the groups on `object` times the alpha above it (or alone, below ignoreParentGroups).
+float GroupAlpha(const GameObject& object, float above) {
+    float alpha = above;
+    for (const auto& component : object.components()) {
+        auto* group = dynamic_cast<const UI::CanvasGroup*>(component.get());
+        if (!group || !group->enabled()) continue;
+        alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
+    }
+    return alpha;
+}
+
+bool HasMask(const GameObject& object) {
+    for (const auto& component : object.components())
+        if (component->enabled() && dynamic_cast<const UI::RectMask2D*>(component.get())) return true;
+    return false;
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+    return out;
+}
+
+Color32 WithAlpha(Color32 c, float alpha) {
+    c.a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * c.a));
+    return c;
+}
+
 }  // namespace
 
 Color32 ToColor32(const Color& c) {
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto channel = [](float v) {
+        if (!std::isfinite(v)) v = 0;
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
@@ -45,6 +83,7 @@ UIRenderer::UIRenderer(int width, int height, std::string fontPath)
     _texts =
         std::make_unique<TextCache>(_renderer, _libraries.fontsReady() ? std::move(fontPath) : std::string());
     _textures = std::make_unique<TextureCache>(_renderer);
+    _painter = std::make_unique<QuadPainter>(_renderer, _height);
 }
 
 UIRenderer::~UIRenderer() {
@@ -60,71 +99,131 @@ void UIRenderer::Draw(const World& world) {
 
 void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
     if (!_renderer) return;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipSet = false;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, ClearColor.r, ClearColor.g, ClearColor.b, ClearColor.a);
     SDL_RenderClear(_renderer);
 
     Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
-    for (const GameObject* root : UI::DrawnCanvases(roots)) {
+    UI::DrawnCanvases(roots, _canvases);
+    for (const GameObject* root : _canvases) {
         UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
-        UI::WalkPlaced(*root, canvas.rect, [&](const GameObject& object, const Rect& rect) {
-            DrawComponents(object, rect, canvas.scale);
-        });
+        Placed placed;
+        placed.quad = QuadOf(canvas.rect, canvas.scale);
+        placed.size = {canvas.rect.width, canvas.rect.height};
+        _unitRect = canvas.rect;
+        Walk(*root, placed, canvas.scale);
     }
+    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);  // queued drawing reaches the surface before anyone reads it
     _texts->EndFrame();
     _textures->EndFrame();
 }
 
-void UIRenderer::DrawComponents(const GameObject& object, const Rect& rect, float scale) {
+void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, float canvasScale) {
+    Placed placed = parentPlaced;
+    placed.alpha = GroupAlpha(object, parentPlaced.alpha);
+    if (HasMask(object)) {
+        SDL_Rect box = placed.quad.Finite() ? BoundingBox(placed.quad, _height) : SDL_Rect{0, 0, 0, 0};
+        if (placed.quad.Finite() && placed.quad.Upright()) box = PixelBox(placed.quad, _height);
+        placed.clip = placed.clipped ? Intersect(placed.clip, box) : box;
+        placed.clipped = true;
+    }
+    DrawComponents(object, placed, canvasScale);
+    const Rect unitRect = _unitRect;
+    for (const GameObject* child : object.children()) {
+        if (!child->activeSelf()) continue;
+        Placed childPlaced = placed;
+        if (const RectTransform* rt = child->rectTransform()) {
+            _unitRect = UI::LayoutRect(unitRect, *rt);
+            childPlaced.quad = QuadOf(_unitRect, canvasScale);
+            childPlaced.size = {_unitRect.width, _unitRect.height};
+        } else {
+            _unitRect = unitRect;
+        }
+        Walk(*child, childPlaced, canvasScale);
+    }
+    _unitRect = unitRect;
+}
+
+void UIRenderer::SetClip(const Placed& placed) {
+    if (!placed.clipped) {
+        if (_clipSet) SDL_RenderSetClipRect(_renderer, nullptr);
+        _clipSet = false;
+        return;
+    }
+    if (_clipSet && SDL_RectEquals(&_currentClip, &placed.clip)) return;
+    _currentClip = placed.clip;
+    _clipSet = true;
+    SDL_RenderSetClipRect(_renderer, &_currentClip);
+}
+
+void UIRenderer::DrawComponents(const GameObject& object, const Placed& placed, float canvasScale) {
+    if (placed.alpha <= 0 || !placed.quad.Finite()) return;
+    if (placed.clipped && (placed.clip.w <= 0 || placed.clip.h <= 0)) return;
+    bool clipReady = false;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
-        if (auto* image = dynamic_cast<const UI::Image*>(component.get())) {
-            // A picture by sprite name is not drawn yet: the image shows its colour.
-            FillRect(rect, scale, ToColor32(image->drawnColor()));
-        } else if (auto* raw = dynamic_cast<const UI::RawImage*>(component.get())) {
-            if (const Asset* texture = raw->texture.get())
-                DrawTexture(rect, scale, *texture, ToColor32(raw->drawnColor()));
-        } else if (auto* slider = dynamic_cast<const UI::Slider*>(component.get())) {
-            if (HasChildImages(object)) continue;  // the scene draws this slider with images of its own
-            FillRect(rect, scale, BarBackground);
-            Rect fill = rect;
-            fill.width = rect.width * std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
-            FillRect(fill, scale, BarFill);
-        } else if (auto* text = dynamic_cast<const UI::Text*>(component.get())) {
-            UI::PixelRect box = UI::ToPixels(rect, scale, _height);
-            TextKey key{text->text, static_cast<int>(std::lround(text->fontSize * scale)),
-                        ToColor32(text->drawnColor()), std::max(box.width, 0)};
-            if (key.colour.a == 0) continue;
-            const TextCache::Drawn* drawn = _texts->Get(key);
-            if (!drawn) continue;
-            SDL_Rect dst{box.x + (box.width - drawn->width) / 2, box.y + (box.height - drawn->height) / 2,
-                         drawn->width, drawn->height};
-            SDL_RenderCopy(_renderer, drawn->texture, nullptr, &dst);
+        const auto* graphic = dynamic_cast<const UI::Graphic*>(component.get());
+        const auto* slider = graphic ? nullptr : dynamic_cast<const UI::Slider*>(component.get());
+        if (!graphic && !slider) continue;
+        if (!clipReady) SetClip(placed), clipReady = true;
+        if (slider) {
+            DrawSliderBar(*slider, placed);
+            continue;
         }
+        const Color graphicColour = graphic->drawnColor();
+        // Effects on the object draw copies of the graphic first, under it.
+        for (const auto& other : object.components()) {
+            auto* effect = dynamic_cast<const UI::BaseMeshEffect*>(other.get());
+            if (!effect || !effect->enabled()) continue;
+            _offsets.clear();
+            effect->AppendOffsets(_offsets);
+            const Color32 copyColour = WithAlpha(ToColor32(effect->CopyColor(graphicColour)), placed.alpha);
+            const Quad& q = placed.quad;
+            const Vector2 perUnitX = placed.size.x != 0 ? (q.c[3] - q.c[0]) * (1 / placed.size.x) : Vector2{};
+            const Vector2 perUnitY = placed.size.y != 0 ? (q.c[1] - q.c[0]) * (1 / placed.size.y) : Vector2{};
+            for (Vector2 d : _offsets)
+                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour, canvasScale);
+        }
+        DrawGraphic(*graphic, placed, placed.quad, WithAlpha(ToColor32(graphicColour), placed.alpha),
+                    canvasScale);
     }
 }
 
-void UIRenderer::DrawTexture(const Rect& rect, float scale, const Asset& texture, Color32 tint) {
-    if (tint.a == 0) return;
-    UI::PixelRect p = UI::ToPixels(rect, scale, _height);
-    if (p.width <= 0 || p.height <= 0) return;
-    const TextureCache::Drawn* drawn = _textures->Get(texture);
-    if (!drawn) return;
-    SDL_SetTextureColorMod(drawn->texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(drawn->texture, tint.a);
-    SDL_Rect dst{p.x, p.y, p.width, p.height};
-    SDL_RenderCopy(_renderer, drawn->texture, nullptr, &dst);
+void UIRenderer::DrawGraphic(const UI::Graphic& graphic, const Placed& placed, const Quad& quad,
+                             Color32 colour, float canvasScale) {
+    if (colour.a == 0) return;
+    if (auto* image = dynamic_cast<const UI::Image*>(&graphic)) {
+        if (const Asset* picture = image->shownPicture()) {
+            DrawAsset(*picture, quad, nullptr, colour);
+        } else {
+            _painter->Fill(quad, colour);
+        }
+    } else if (auto* raw = dynamic_cast<const UI::RawImage*>(&graphic)) {
+        if (const Asset* texture = raw->texture.get()) DrawAsset(*texture, quad, nullptr, colour);
+    } else if (auto* text = dynamic_cast<const UI::Text*>(&graphic)) {
+        DrawText(*text, placed, quad, colour, canvasScale);
+    }
 }
 
-void UIRenderer::FillRect(const Rect& rect, float scale, Color32 c) {
-    if (c.a == 0) return;
-    UI::PixelRect p = UI::ToPixels(rect, scale, _height);
-    if (p.width <= 0 || p.height <= 0) return;
-    SDL_Rect r{p.x, p.y, p.width, p.height};
-    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(_renderer, &r);
+void UIRenderer::DrawAsset(const Asset& asset, const Quad& quad, const SDL_Rect* part, Color32 tint) {
+    const Asset* pictureAsset = &asset;
+    if (auto* sprite = dynamic_cast<const Sprite*>(&asset)) pictureAsset = sprite->texture();
+    if (!pictureAsset) return;
+    const TextureCache::Drawn* drawn = _textures->Get(*pictureAsset);
+    if (!drawn) return;
+    SDL_Rect whole{0, 0, drawn->width, drawn->height};
+    _painter->Picture(quad, drawn->texture, part ? *part : whole, drawn->width, drawn->height, tint);
+}
+
+void UIRenderer::DrawSliderBar(const UI::Slider& slider, const Placed& placed) {
+    if (HasChildImages(slider.gameObject())) return;  // the scene draws this slider with images of its own
+    const float value = slider.normalizedValue();
+    if (!std::isfinite(value)) return;
+    _painter->Fill(placed.quad, WithAlpha(BarBackground, placed.alpha));
+    _painter->Fill(placed.quad.Part(0, 0, std::clamp(value, 0.0f, 1.0f), 1), WithAlpha(BarFill, placed.alpha));
 }
 
 PixelImage UIRenderer::ReadPixels() const {

@@ -1,21 +1,26 @@
 // Draws the interface state of a world with SDL2's software renderer onto an off-screen surface.
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/Quad.h"
 #include "engine/render/SdlLibraries.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace Engine {
 class Asset;
 class World;
 class GameObject;
+namespace UI {
+class Graphic;
+class Text;
+class Slider;
+}  // namespace UI
 }  // namespace Engine
 
 namespace Engine::Render {
@@ -36,10 +41,12 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
-    // Clears the frame, then draws each active root object with an enabled Canvas as a screen-space canvas
-    // covering the frame: canvases by sortingOrder (scene order among equals), then parents before children
-    // in sibling order. Only active objects and enabled components are drawn: images as their colour, raw
-    // images as their texture tinted by their colour, sliders without images as a bar, texts.
+    // Clears the frame once, then draws the canvases in screen order (UI::DrawnCanvases) and, inside each,
+    // parents before children in sibling order. Only active objects and enabled components are drawn:
+    // images as their picture tinted by their colour (or a rectangle of the colour), raw images as their
+    // texture, sliders without images as a bar, texts by their alignment and style; shadows and outlines
+    // under their graphic; canvas groups' alphas multiply down; below a RectMask2D everything is clipped to
+    // its rectangle. A rectangle whose corners are not finite numbers is not drawn.
     void Draw(const World& world);
     void Draw(const std::vector<GameObject*>& roots);
 
@@ -59,9 +66,26 @@ public:
     static constexpr Color32 BarFill{46, 160, 240, 255};
 
 private:
-    void DrawComponents(const GameObject& object, const Rect& rect, float scale);
-    void FillRect(const Rect& rect, float scale, Color32 colour);
-    void DrawTexture(const Rect& rect, float scale, const Asset& texture, Color32 tint);
+    // One object as the walk reaches it: where its rectangle lands, its rectangle's size in its own units,
+    // the alpha its canvas groups give, and the clip of the masks above it.
+    struct Placed {
+        Quad quad;
+        Vector2 size;
+        float alpha = 1;
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+    };
+    void Walk(const GameObject& object, const Placed& placed, float canvasScale);
+    void DrawComponents(const GameObject& object, const Placed& placed, float canvasScale);
+    // Draws a graphic at `quad` in `colour` (its shadow or outline copies pass other quads and colours).
+    void DrawGraphic(const UI::Graphic& graphic, const Placed& placed, const Quad& quad, Color32 colour,
+                     float canvasScale);
+    void DrawSliderBar(const UI::Slider& slider, const Placed& placed);
+    void DrawText(const UI::Text& text, const Placed& placed, const Quad& quad, Color32 colour,
+                  float canvasScale);
+    void DrawRichText(const UI::Text& text, const Quad& quad, float pixelSize, Color32 colour);
+    void DrawAsset(const Asset& asset, const Quad& quad, const SDL_Rect* part, Color32 tint);
+    void SetClip(const Placed& placed);
 
     SdlLibraries _libraries;  // first member: outlives everything below
     int _width;
@@ -70,6 +94,13 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<TextCache> _texts;
     std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<QuadPainter> _painter;
+    // Kept between frames so a frame allocates nothing once the screen has settled.
+    std::vector<const GameObject*> _canvases;
+    std::vector<Vector2> _offsets;
+    Rect _unitRect;  // the walked object's rectangle in canvas units
+    bool _clipSet = false;
+    SDL_Rect _currentClip{0, 0, 0, 0};
 };
 
 // A colour of the engine (0..1 floats) as 8-bit channels.

@@ -16,12 +16,17 @@ bool IsDrawnCanvas(const GameObject& root) {
 
 std::vector<const GameObject*> DrawnCanvases(const std::vector<GameObject*>& roots) {
     std::vector<const GameObject*> canvases;
+    DrawnCanvases(roots, canvases);
+    return canvases;
+}
+
+void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const GameObject*>& canvases) {
+    canvases.clear();
     for (const GameObject* root : roots)
-        if (IsDrawnCanvas(*root)) canvases.push_back(root);
+        if (root && IsDrawnCanvas(*root)) canvases.push_back(root);
     std::stable_sort(canvases.begin(), canvases.end(), [](const GameObject* a, const GameObject* b) {
         return a->GetComponent<Canvas>()->sortingOrder < b->GetComponent<Canvas>()->sortingOrder;
     });
-    return canvases;
 }
 
 CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {

@@ -16,6 +16,8 @@ class Canvas;
 bool IsDrawnCanvas(const GameObject& root);
 // The drawn canvases among the roots, in draw order: by sortingOrder, scene order among equals.
 std::vector<const GameObject*> DrawnCanvases(const std::vector<GameObject*>& roots);
+// The same into `out` (emptied first), so a caller that keeps it allocates nothing per frame.
+void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const GameObject*>& out);
 
 // A root canvas on a screen: its scale (from an enabled CanvasScaler, else 1) and its rectangle, as large as
 // the screen, in its own (scaled) units.

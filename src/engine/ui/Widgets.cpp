@@ -10,10 +10,12 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Effects.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InputModule.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/SceneEnums.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Toggle.h"
@@ -65,6 +67,33 @@ void Text::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     Graphic::Deserialize(f, ctx);
     ctx.Read(f, "text", text);
     ctx.Read(f, "fontSize", fontSize);
+    ReadEnum(f, "alignment", TextAnchorNames(), alignment);
+    ReadEnum(f, "fontStyle", FontStyleNames(), fontStyle);
+}
+
+const std::vector<Text::InlinePicture>& Text::inlinePictures() const {
+    static const std::vector<InlinePicture> none;
+    return none;
+}
+
+namespace {
+PictureLookup& Lookup() {
+    static PictureLookup lookup;  // main thread only, set once by the host
+    return lookup;
+}
+}  // namespace
+
+void SetPictureLookup(PictureLookup lookup) {
+    Lookup() = std::move(lookup);
+}
+
+Asset* LookUpPicture(const std::string& name) {
+    return name.empty() || !Lookup() ? nullptr : Lookup()(name);
+}
+
+const Asset* Image::shownPicture() const {
+    if (Asset* p = picture.get()) return p;
+    return LookUpPicture(sprite);
 }
 
 void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
@@ -95,6 +124,7 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
     ComponentRegistry::Register<Scrollbar>("Scrollbar");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    RegisterEffectComponents();
 }
 
 }  // namespace Engine::UI

@@ -14,6 +14,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/RaycastFilter.h"
 #include "engine/ui/Slider.h"  // IWYU pragma: export
+#include "engine/ui/TextAnchor.h"
 
 namespace Engine::UI {
 
@@ -75,6 +76,20 @@ public:
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     std::string text;
     int fontSize = 14;
+    // Where the lines sit in the rectangle (centred unless told) and their face.
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    FontStyle fontStyle = FontStyle::Normal;
+
+    // A picture standing in the text (an emoji label's): the text's bytes [start, start + length) are drawn
+    // as `cell` of the atlas picture (pixels from its top left), a square as tall as a line.
+    struct InlinePicture {
+        size_t start = 0;
+        size_t length = 0;
+        Rect cell;
+    };
+    // The atlas picture (a texture or a sprite) and the pictures in the current text; none for a plain text.
+    virtual const Asset* inlineAtlas() const { return nullptr; }
+    virtual const std::vector<InlinePicture>& inlinePictures() const;
 };
 
 class Image : public Graphic {
@@ -84,9 +99,20 @@ public:
         return typeName == "Image" || Graphic::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
-    std::string sprite;  // asset name of the picture shown
+    std::string sprite;  // asset name of the picture shown, found through the picture lookup
     float fillAmount = 1;
+    // The picture set by code (a sprite or a texture); when null, the one `sprite` names is shown, and
+    // without either the image is a rectangle of its colour. The colour tints the picture.
+    Ref<Asset> picture;
+    // The picture drawn: `picture`, else the asset `sprite` names (null when none).
+    const Asset* shownPicture() const;
 };
+
+// How scene fields name pictures: asset name to texture or sprite (null when nothing holds it yet); set by
+// the host, which finds them through the resource kit.
+using PictureLookup = std::function<Asset*(const std::string& assetName)>;
+void SetPictureLookup(PictureLookup lookup);
+Asset* LookUpPicture(const std::string& assetName);
 
 // A texture (a picture asset of a bundle) stretched over the rectangle and tinted by the colour. Without a
 // texture nothing is drawn, so what lies behind shows; it is still a raycast target.

@@ -271,7 +271,7 @@ TEST(UIRenderer, TheInterfaceFontHasTheGlyphsOfTheShellsTexts) {
     TTF_Quit();
 }
 
-TEST(UIRenderer, KeepsTextTexturesAndRendersAgainOnlyForANewTextSizeOrColour) {
+TEST(UIRenderer, KeepsTextTexturesAndRendersAgainOnlyForANewTextOrSize) {
     World world;
     GameObject& canvas = MakeCanvas("Canvas");
     auto& text = MakeChild("Label", canvas, {0, 0}, {180, 40}).AddComponent<UI::Text>();
@@ -280,13 +280,16 @@ TEST(UIRenderer, KeepsTextTexturesAndRendersAgainOnlyForANewTextSizeOrColour) {
     renderer.Draw(world);
     renderer.Draw(world);
     EXPECT_EQ(renderer.texts().rendered(), 1);
-    text.color = {1, 1, 0, 1};
+    text.color = {1, 1, 0, 0.5f};  // a colour or a fade tints the same texture
     renderer.Draw(world);
-    EXPECT_EQ(renderer.texts().rendered(), 2);
+    EXPECT_EQ(renderer.texts().rendered(), 1);
     text.fontSize = 30;
     renderer.Draw(world);
+    EXPECT_EQ(renderer.texts().rendered(), 2);
+    text.fontStyle = FontStyle::Bold;
+    renderer.Draw(world);
     EXPECT_EQ(renderer.texts().rendered(), 3);
-    text.color = {1, 1, 1, 1};
+    text.fontStyle = FontStyle::Normal;
     text.fontSize = 14;
     renderer.Draw(world);  // the first texture again
     EXPECT_EQ(renderer.texts().rendered(), 3);

@@ -1,0 +1,307 @@
+// The renderer's drawing on headless frames, against golden pictures and single pixels: sprites and their
+// tint, text alignment and style, canvas group alpha, scaled and turned rectangles, RectMask2D clipping,
+// shadows and outlines, a slider's fill, and geometry that is not finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/UIRenderer.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Widgets.h"
+#include "engine/render/Golden.h"
+
+using namespace Engine;
+using namespace Engine::Render;
+using TestSupport::MatchesGolden;
+
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kClear = UIRenderer::ClearColor;
+
+bool Near(Color32 a, Color32 b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// An 8x8 picture in quadrants: red top left, green top right, blue bottom left, white bottom right.
+std::unique_ptr<Texture> QuadrantTexture() {
+    PixelImage picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Color32 c = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite);
+            uint8_t* p = &picture.rgba[(y * 8 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    std::vector<uint8_t> png = EncodePng(picture);
+    return std::make_unique<Texture>("quadrants.png", std::string(png.begin(), png.end()), 8, 8);
+}
+
+void Place(GameObject& go, Vector2 position, Vector2 size) {
+    go.rectTransform()->anchoredPosition = position;
+    go.rectTransform()->sizeDelta = size;
+}
+
+// A 200x100 overlay canvas at scale 1; children are placed around its centre (100, 50), y up.
+struct Screen {
+    World world;
+    GameObject& canvas = [] () -> GameObject& {
+        GameObject& go = GameObject::Create("Canvas", nullptr, true);
+        go.AddComponent<UI::Canvas>();
+        go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
+        return go;
+    }();
+    UIRenderer renderer{200, 100};
+
+    GameObject& Child(const std::string& name, Vector2 position, Vector2 size, GameObject* parent = nullptr) {
+        GameObject& go = GameObject::Create(name, parent ? parent : &canvas, true);
+        Place(go, position, size);
+        return go;
+    }
+    UI::Image& Image(const std::string& name, Vector2 position, Vector2 size, Color colour,
+                     GameObject* parent = nullptr) {
+        auto& image = Child(name, position, size, parent).AddComponent<UI::Image>();
+        image.color = colour;
+        return image;
+    }
+    PixelImage Draw() {
+        renderer.Draw(world);
+        return renderer.ReadPixels();
+    }
+};
+
+TEST(Drawing, AnImageShowsItsSpriteTheRightWayUpAndTintedByItsColour) {
+    auto texture = QuadrantTexture();
+    Sprite sprite(*texture);
+    Screen s;
+    // 40x40 at x 60..100, y 30..70 up: rows 30..70 down.
+    auto& image = s.Image("Icon", {-20, 0}, {40, 40}, {1, 1, 1, 1});
+    image.picture = &sprite;
+    auto& tinted = s.Image("Tinted", {40, 0}, {40, 40}, {1, 0.5f, 0, 1});  // x 120..160
+    tinted.picture = texture.get();
+    PixelImage frame = s.Draw();
+    EXPECT_TRUE(Near(frame.At(64, 34), kRed));
+    EXPECT_TRUE(Near(frame.At(96, 34), kGreen));
+    EXPECT_TRUE(Near(frame.At(64, 66), kBlue));
+    EXPECT_TRUE(Near(frame.At(96, 66), kWhite));
+    EXPECT_TRUE(Near(frame.At(156, 66), (Color32{255, 128, 0, 255})));  // white times the tint
+    EXPECT_TRUE(Near(frame.At(156, 34), (Color32{0, 128, 0, 255})));    // green times the tint
+    EXPECT_EQ(frame.At(59, 50), kClear);
+    EXPECT_TRUE(MatchesGolden(frame, "sprite_tint"));
+}
+
+TEST(Drawing, AnImageFindsTheSpriteItsSceneNamesThroughThePictureLookup) {
+    auto texture = QuadrantTexture();
+    UI::SetPictureLookup([&](const std::string& name) -> Asset* {
+        return name == "quadrants.png" ? texture.get() : nullptr;
+    });
+    Screen s;
+    auto& image = s.Image("Icon", {-20, 0}, {40, 40}, {1, 1, 1, 1});
+    image.sprite = "quadrants.png";
+    auto& missing = s.Image("Missing", {40, 0}, {40, 40}, {0, 0, 1, 1});
+    missing.sprite = "nothing.png";  // nothing holds it: a rectangle of its colour
+    PixelImage frame = s.Draw();
+    UI::SetPictureLookup(nullptr);
+    EXPECT_TRUE(Near(frame.At(64, 34), kRed));
+    EXPECT_TRUE(Near(frame.At(140, 50), kBlue));
+}
+
+// The first row of lit pixels and the first lit column inside a box.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+Ink InkIn(const PixelImage& frame, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color32 c = frame.At(x, y);
+            if (c.r + c.g + c.b < 200) continue;
+            if (ink.left < 0 || x < ink.left) ink.left = x;
+            if (x > ink.right) ink.right = x;
+            if (ink.top < 0) ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+TEST(Drawing, TextsSitInTheirRectangleByTheirAlignment) {
+    Screen s;
+    // Three 60x30 boxes in a row (x 10..70, 70..130, 130..190; y 35..65 up, rows 35..65 down).
+    const TextAnchor anchors[] = {TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight};
+    for (int i = 0; i < 3; ++i) {
+        auto& text = s.Child("T" + std::to_string(i), {-60.0f + 60 * i, 0}, {60, 30}).AddComponent<UI::Text>();
+        text.text = "Ab";
+        text.fontSize = 14;
+        text.alignment = anchors[i];
+    }
+    PixelImage frame = s.Draw();
+    Ink upperLeft = InkIn(frame, 10, 35, 70, 65);
+    Ink middle = InkIn(frame, 70, 35, 130, 65);
+    Ink lowerRight = InkIn(frame, 130, 35, 190, 65);
+    ASSERT_GE(upperLeft.left, 0);
+    ASSERT_GE(middle.left, 0);
+    ASSERT_GE(lowerRight.left, 0);
+    EXPECT_LE(upperLeft.left, 12);
+    EXPECT_LE(upperLeft.top, 40);
+    EXPECT_NEAR((middle.left + middle.right) / 2.0, 100, 2);
+    EXPECT_NEAR((middle.top + middle.bottom) / 2.0, 50, 4);
+    EXPECT_GE(lowerRight.right, 186);
+    EXPECT_GE(lowerRight.bottom, 58);
+    EXPECT_TRUE(MatchesGolden(frame, "text_alignment", 24, 12));
+}
+
+TEST(Drawing, BoldTextIsHeavierAndItalicLeansRight) {
+    struct Drawn {
+        int lit = 0;
+        int lean = 0;  // how much further right the glyph's top starts than its bottom
+    };
+    auto draw = [](FontStyle style) {
+        Screen s;
+        auto& text = s.Child("T", {0, 0}, {180, 80}).AddComponent<UI::Text>();
+        text.text = "I";
+        text.fontSize = 60;
+        text.fontStyle = style;
+        PixelImage frame = s.Draw();
+        Drawn d;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) d.lit += frame.At(x, y).r > 128;
+        Ink box = InkIn(frame, 0, 0, 200, 100);
+        auto firstLit = [&](int y) {
+            for (int x = 0; x < 200; ++x)
+                if (frame.At(x, y).r > 128) return x;
+            return -1;
+        };
+        d.lean = firstLit(box.top + 3) - firstLit(box.bottom - 3);
+        return d;
+    };
+    Drawn normal = draw(FontStyle::Normal), bold = draw(FontStyle::Bold), italic = draw(FontStyle::Italic);
+    EXPECT_GT(normal.lit, 100);
+    EXPECT_GT(bold.lit, normal.lit * 5 / 4);
+    EXPECT_LE(std::abs(normal.lean), 1);
+    EXPECT_GE(italic.lean, 4);
+}
+
+TEST(Drawing, CanvasGroupAlphasMultiplyDownTheParents) {
+    Screen s;
+    GameObject& outer = s.Child("Outer", {0, 0}, {200, 100});
+    outer.AddComponent<UI::CanvasGroup>().alpha = 0.5f;
+    GameObject& inner = s.Child("Inner", {0, 0}, {200, 100}, &outer);
+    inner.AddComponent<UI::CanvasGroup>().alpha = 0.5f;
+    s.Image("Quarter", {-50, 0}, {40, 40}, {1, 1, 1, 1}, &inner);  // x 30..70
+    GameObject& alone = s.Child("Alone", {0, 0}, {200, 100}, &inner);
+    auto& own = alone.AddComponent<UI::CanvasGroup>();
+    own.alpha = 0.5f;
+    own.ignoreParentGroups = true;
+    s.Image("Half", {50, 0}, {40, 40}, {1, 1, 1, 1}, &alone);  // x 130..170
+    PixelImage frame = s.Draw();
+    EXPECT_NEAR(frame.At(50, 50).r, 64, 2);   // 0.5 * 0.5
+    EXPECT_NEAR(frame.At(150, 50).r, 128, 2);  // its own group only
+    EXPECT_EQ(frame.At(100, 50), kClear);
+    EXPECT_TRUE(MatchesGolden(frame, "group_alpha", 2));
+}
+
+TEST(Drawing, ARectMask2DClipsWhatIsBelowItToItsRectangle) {
+    Screen s;
+    GameObject& view = s.Child("Viewport", {0, 0}, {60, 40});  // x 70..130, rows 30..70
+    view.AddComponent<UI::RectMask2D>();
+    s.Image("Content", {20, 10}, {120, 80}, {1, 0, 0, 1}, &view);
+    GameObject& inner = s.Child("Inner", {20, 0}, {40, 40}, &view);  // x 100..140: the overlap is 100..130
+    inner.AddComponent<UI::RectMask2D>();
+    s.Image("Deep", {0, 0}, {100, 100}, {0, 0, 1, 1}, &inner);
+    s.Image("Outside", {-80, 0}, {20, 20}, {0, 1, 0, 1});  // not below the mask: drawn whole
+    PixelImage frame = s.Draw();
+    int red = 0, blue = 0, redOutside = 0, blueOutside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color32 c = frame.At(x, y);
+            bool inView = x >= 70 && x < 130 && y >= 30 && y < 70;
+            bool inInner = x >= 100 && x < 130 && y >= 30 && y < 70;
+            if (c == kRed) ++(inView ? red : redOutside);
+            if (c == kBlue) ++(inInner ? blue : blueOutside);
+        }
+    EXPECT_EQ(red, 30 * 40);  // the part of the view the inner mask does not cover
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_EQ(blue, 30 * 40);
+    EXPECT_EQ(blueOutside, 0);
+    EXPECT_EQ(frame.At(15, 50), kGreen);
+    EXPECT_TRUE(MatchesGolden(frame, "mask_clip", 0));
+}
+
+TEST(Drawing, AShadowDrawsAnOffsetCopyUnderTheGraphic) {
+    Screen s;
+    auto& image = s.Image("Box", {0, 0}, {40, 20}, {1, 0, 0, 1});  // x 80..120, rows 40..60
+    auto& shadow = image.gameObject().AddComponent<UI::Shadow>();
+    shadow.effectColor = {0, 0, 1, 1};
+    shadow.effectDistance = {5, -5};  // right and down
+    PixelImage frame = s.Draw();
+    EXPECT_EQ(frame.At(100, 50), kRed);    // the graphic over its copy
+    EXPECT_EQ(frame.At(122, 62), kBlue);   // the copy: x 85..125, rows 45..65
+    EXPECT_EQ(frame.At(87, 64), kBlue);
+    EXPECT_EQ(frame.At(83, 62), kClear);
+    EXPECT_EQ(frame.At(78, 50), kClear);   // nothing up or left
+    EXPECT_EQ(frame.At(100, 38), kClear);
+    EXPECT_TRUE(MatchesGolden(frame, "shadow", 0));
+    shadow.effectColor.a = 0.5f;
+    image.color.a = 0.5f;
+    frame = s.Draw();
+    EXPECT_NEAR(frame.At(122, 62).b, 64, 2);  // the copy's alpha times the graphic's
+    shadow.useGraphicAlpha = false;
+    frame = s.Draw();
+    EXPECT_NEAR(frame.At(122, 62).b, 128, 2);
+}
+
+TEST(Drawing, AnOutlineSurroundsTheGraphicOnEverySide) {
+    Screen s;
+    auto& image = s.Image("Box", {0, 0}, {40, 20}, {1, 0, 0, 1});  // x 80..120, rows 40..60
+    auto& outline = image.gameObject().AddComponent<UI::Outline>();
+    outline.effectColor = {1, 1, 1, 1};
+    outline.effectDistance = {3, 3};
+    PixelImage frame = s.Draw();
+    EXPECT_EQ(frame.At(100, 50), kRed);
+    for (auto [x, y] : {std::pair{78, 38}, {121, 38}, {78, 61}, {121, 61}, {100, 38}, {100, 61}, {78, 50},
+                        {121, 50}})
+        EXPECT_EQ(frame.At(x, y), kWhite) << x << "," << y;
+    EXPECT_EQ(frame.At(76, 50), kClear);
+    EXPECT_TRUE(MatchesGolden(frame, "outline", 0));
+}
+
+TEST(Drawing, ASliderAtThreeQuartersIsFilledToThreeQuarters) {
+    Screen s;
+    GameObject& go = s.Child("Slider", {0, 0}, {100, 10});  // x 50..150
+    auto& slider = go.AddComponent<UI::Slider>();
+    slider.SetValue(0.75f);
+    PixelImage frame = s.Draw();
+    EXPECT_EQ(frame.At(50, 50), UIRenderer::BarFill);
+    EXPECT_EQ(frame.At(124, 50), UIRenderer::BarFill);
+    EXPECT_EQ(frame.At(125, 50), UIRenderer::BarBackground);
+    EXPECT_EQ(frame.At(149, 50), UIRenderer::BarBackground);
+}
+
+TEST(Drawing, GeometryThatIsNotFiniteIsNotDrawn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vector2 bad : {Vector2{nan, 0}, Vector2{0, inf}, Vector2{-inf, nan}}) {
+        Screen s;
+        auto& image = s.Image("Bad", bad, {40, 20}, {1, 0, 0, 1});
+        image.gameObject().AddComponent<UI::Outline>();
+        s.Image("BadSize", {0, 0}, bad, {1, 0, 0, 1});
+        auto& text = s.Child("BadText", bad, {50, 20}).AddComponent<UI::Text>();
+        text.text = "x";
+        auto& slider = s.Child("BadSlider", bad, {50, 20}).AddComponent<UI::Slider>();
+        slider.SetValue(0.5f);
+        s.Image("Fine", {-80, 0}, {10, 10}, {0, 1, 0, 1});
+        PixelImage frame = s.Draw();
+        EXPECT_EQ(frame.At(100, 50), kClear);
+        EXPECT_EQ(frame.At(20, 50), kGreen);  // the rest of the frame is drawn
+    }
+}
+
+}  // namespace

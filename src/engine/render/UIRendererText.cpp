@@ -16,11 +16,11 @@ namespace {
 
 constexpr Color32 kWhite{255, 255, 255, 255};
 
-int TtfStyle(FontStyle style) {
+int TtfStyle(UI::FontStyle style) {
     switch (style) {
-        case FontStyle::Bold: return TTF_STYLE_BOLD;
-        case FontStyle::Italic: return TTF_STYLE_ITALIC;
-        case FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        case UI::FontStyle::Bold: return TTF_STYLE_BOLD;
+        case UI::FontStyle::Italic: return TTF_STYLE_ITALIC;
+        case UI::FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
         default: return TTF_STYLE_NORMAL;
     }
 }
@@ -44,7 +44,7 @@ void UIRenderer::DrawText(const UI::Text& text, const Placed& placed, const Quad
         return DrawRichText(text, quad, pixelSize, colour);
 
     const float boxWidth = quad.Width(), boxHeight = quad.Height();
-    const int place = HorizontalPlace(text.alignment), rowPlace = VerticalPlace(text.alignment);
+    const int place = UI::HorizontalPlace(text.alignment), rowPlace = UI::VerticalPlace(text.alignment);
     TextKeyView key(text.text, static_cast<int>(std::lround(pixelSize)), kWhite,
                     std::max(static_cast<int>(std::lround(boxWidth)), 0), TtfStyle(text.fontStyle), place);
     const TextCache::Drawn* drawn = _texts->Get(key);
@@ -122,7 +122,7 @@ void UIRenderer::DrawRichText(const UI::Text& text, const Quad& quad, float pixe
     }
     const float boxWidth = quad.Width(), boxHeight = quad.Height();
     if (boxWidth <= 0 || boxHeight <= 0) return;
-    const int place = HorizontalPlace(text.alignment), rowPlace = VerticalPlace(text.alignment);
+    const int place = UI::HorizontalPlace(text.alignment), rowPlace = UI::VerticalPlace(text.alignment);
     const float blockHeight = lineSkip * static_cast<float>(lines);
     const float blockLeft = PlaceIn(boxWidth, blockWidth, place);
     const float blockTop = PlaceIn(boxHeight, blockHeight, rowPlace);  // pixels down from the box's top

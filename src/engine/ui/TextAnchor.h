@@ -1,22 +1,11 @@
-// How a text sits in its rectangle (TextAnchor) and its face (FontStyle), with their scene names.
+// How a text sits in its rectangle (a TextAnchor: the block and its lines) and its face (FontStyle), with
+// their scene names.
 #pragma once
 
+#include "engine/ui/LayoutInterfaces.h"  // TextAnchor
 #include "engine/ui/SceneEnums.h"
 
-namespace Engine {
-
-// Where the text block sits in its rectangle; lines are also aligned left, centred or right.
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
+namespace Engine::UI {
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -28,8 +17,8 @@ inline int VerticalPlace(TextAnchor a) {
     return static_cast<int>(a) / 3;
 }
 
-inline const UI::EnumNames<TextAnchor>& TextAnchorNames() {
-    static const UI::EnumNames<TextAnchor> names{
+inline const EnumNames<TextAnchor>& TextAnchorNames() {
+    static const EnumNames<TextAnchor> names{
         {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
         {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
@@ -38,12 +27,12 @@ inline const UI::EnumNames<TextAnchor>& TextAnchorNames() {
     return names;
 }
 
-inline const UI::EnumNames<FontStyle>& FontStyleNames() {
-    static const UI::EnumNames<FontStyle> names{{"Normal", FontStyle::Normal},
+inline const EnumNames<FontStyle>& FontStyleNames() {
+    static const EnumNames<FontStyle> names{{"Normal", FontStyle::Normal},
                                                 {"Bold", FontStyle::Bold},
                                                 {"Italic", FontStyle::Italic},
                                                 {"BoldAndItalic", FontStyle::BoldAndItalic}};
     return names;
 }
 
-}  // namespace Engine
+}  // namespace Engine::UI

@@ -135,7 +135,7 @@ Ink InkIn(const PixelImage& frame, int x0, int y0, int x1, int y1) {
 TEST(Drawing, TextsSitInTheirRectangleByTheirAlignment) {
     Screen s;
     // Three 60x30 boxes in a row (x 10..70, 70..130, 130..190; y 35..65 up, rows 35..65 down).
-    const TextAnchor anchors[] = {TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight};
+    const UI::TextAnchor anchors[] = {UI::TextAnchor::UpperLeft, UI::TextAnchor::MiddleCenter, UI::TextAnchor::LowerRight};
     for (int i = 0; i < 3; ++i) {
         auto& text = s.Child("T" + std::to_string(i), {-60.0f + 60 * i, 0}, {60, 30}).AddComponent<UI::Text>();
         text.text = "Ab";
@@ -163,7 +163,7 @@ TEST(Drawing, BoldTextIsHeavierAndItalicLeansRight) {
         int lit = 0;
         int lean = 0;  // how much further right the glyph's top starts than its bottom
     };
-    auto draw = [](FontStyle style) {
+    auto draw = [](UI::FontStyle style) {
         Screen s;
         auto& text = s.Child("T", {0, 0}, {180, 80}).AddComponent<UI::Text>();
         text.text = "I";
@@ -182,7 +182,7 @@ TEST(Drawing, BoldTextIsHeavierAndItalicLeansRight) {
         d.lean = firstLit(box.top + 3) - firstLit(box.bottom - 3);
         return d;
     };
-    Drawn normal = draw(FontStyle::Normal), bold = draw(FontStyle::Bold), italic = draw(FontStyle::Italic);
+    Drawn normal = draw(UI::FontStyle::Normal), bold = draw(UI::FontStyle::Bold), italic = draw(UI::FontStyle::Italic);
     EXPECT_GT(normal.lit, 100);
     EXPECT_GT(bold.lit, normal.lit * 5 / 4);
     EXPECT_LE(std::abs(normal.lean), 1);

@@ -286,10 +286,10 @@ TEST(UIRenderer, KeepsTextTexturesAndRendersAgainOnlyForANewTextOrSize) {
     text.fontSize = 30;
     renderer.Draw(world);
     EXPECT_EQ(renderer.texts().rendered(), 2);
-    text.fontStyle = FontStyle::Bold;
+    text.fontStyle = UI::FontStyle::Bold;
     renderer.Draw(world);
     EXPECT_EQ(renderer.texts().rendered(), 3);
-    text.fontStyle = FontStyle::Normal;
+    text.fontStyle = UI::FontStyle::Normal;
     text.fontSize = 14;
     renderer.Draw(world);  // the first texture again
     EXPECT_EQ(renderer.texts().rendered(), 3);

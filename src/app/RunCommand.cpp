@@ -15,6 +15,7 @@
 #include "app/host/DeviceEvents.h"
 #include "app/host/EmulatedDevice.h"
 #include "app/host/SceneClips.h"
+#include "app/host/ScenePictures.h"
 #include "app/host/ScreenHost.h"
 #include "app/host/ScriptThread.h"
 #include "app/host/SdkAnswers.h"
@@ -93,6 +94,7 @@ int RunShell(const RunOptions& o) {
         // Closed after the scene, so every source has stopped before the player goes.
         std::optional<Engine::Render::SdlAudioOutput> audio;
         InstallSceneClipLookup();
+        InstallScenePictures();
         // The native side of the emulated platform, in place before the scene's components start.
         EmulatedDevice device(*platform, std::move(sdkAnswers), sdkRecord.is_open() ? &sdkRecord : nullptr);
         device.Install();

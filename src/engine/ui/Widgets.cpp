@@ -93,7 +93,11 @@ Asset* LookUpPicture(const std::string& name) {
 
 const Asset* Image::shownPicture() const {
     if (Asset* p = picture.get()) return p;
-    return LookUpPicture(sprite);
+    // Looked up again only when the name changed or what it found was released.
+    if (Asset* found = _found.get(); found && _foundFor == sprite) return found;
+    _found = LookUpPicture(sprite);
+    _foundFor = sprite;
+    return _found.get();
 }
 
 void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {

@@ -106,6 +106,10 @@ public:
     Ref<Asset> picture;
     // The picture drawn: `picture`, else the asset `sprite` names (null when none).
     const Asset* shownPicture() const;
+
+private:
+    mutable Ref<Asset> _found;  // what `sprite` named when last looked up
+    mutable std::string _foundFor;
 };
 
 // How scene fields name pictures: asset name to texture or sprite (null when nothing holds it yet); set by

@@ -39,8 +39,8 @@ std::unordered_map<std::string, Engine::Rect> ParseEmojiTable(std::string_view t
             at = tab + 1;
         }
         float x, y, size;
-        if (fields.size() < 6 || fields[1].empty() || !ReadNumber(fields[3], x) || !ReadNumber(fields[4], y) ||
-            !ReadNumber(fields[5], size) || size <= 0)
+        if (fields.size() < 6 || fields[1].empty() || !ReadNumber(fields[3], x) ||
+            !ReadNumber(fields[4], y) || !ReadNumber(fields[5], size) || size <= 0)
             continue;
         index.emplace(std::string(fields[1]), Engine::Rect{x, y, size, size});
     }

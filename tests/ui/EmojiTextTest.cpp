@@ -23,8 +23,8 @@ const std::string kTable =
     "1\t[smile]\tsmile\t0\t0\t32\n"
     "\n"
     "2\t[heart]\theart\t32\t0\t32\r\n"
-    "3\t[short]\tshort\t0\n"              // too few fields: left out
-    "4\t[bad]\tbad\tx\t0\t32\n";         // not a number: left out
+    "3\t[short]\tshort\t0\n"      // too few fields: left out
+    "4\t[bad]\tbad\tx\t0\t32\n";  // not a number: left out
 
 TEST(EmojiTable, ReadsKeyAndCellOfEveryWholeLineAfterTheHeader) {
     auto index = ::UI::ParseEmojiTable(kTable);
@@ -43,15 +43,14 @@ TEST(EmojiTable, FindsOnlyBracketedNamesOfLettersAndDigitsThatTheIndexHolds) {
         std::string text;
         std::vector<std::pair<size_t, size_t>> found;  // start, length
     } cases[] = {
-        {"a[smile]b", {{1, 7}}},
-        {"[smile][heart]", {{0, 7}, {7, 7}}},
-        {"[[smile]]", {{1, 7}}},
-        {"[sm ile] [] [nope] [smile", {}},
+        {"a[smile]b", {{1, 7}}},   {"[smile][heart]", {{0, 7}, {7, 7}}},
+        {"[[smile]]", {{1, 7}}},   {"[sm ile] [] [nope] [smile", {}},
         {"[smile-1] [Smile]", {}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<size_t, size_t>> found;
-        ::UI::FindEmojiKeys(c.text, index, [&](const ::UI::EmojiMatch& m) { found.emplace_back(m.start, m.length); });
+        ::UI::FindEmojiKeys(c.text, index,
+                            [&](const ::UI::EmojiMatch& m) { found.emplace_back(m.start, m.length); });
         EXPECT_EQ(found, c.found) << c.text;
     }
 }
@@ -91,7 +90,7 @@ Columns Scan(const PixelImage& frame) {
 struct EmojiScreen {
     std::string table;
     World world;
-    GameObject& canvas = [] () -> GameObject& {
+    GameObject& canvas = []() -> GameObject& {
         GameObject& go = GameObject::Create("Canvas", nullptr, true);
         go.AddComponent<Engine::UI::Canvas>();
         go.AddComponent<Engine::UI::CanvasScaler>().referenceResolution = {300, 100};
@@ -147,7 +146,7 @@ TEST(EmojiText, ALabelDrawnBeforeTheTableLoadedShowsItsEmojiOnceItHas) {
     EXPECT_EQ(before.redCount, 0);  // no table yet: the key is plain text
     s.Draw();
     EXPECT_EQ(EmojiText::indexBuilds(), builds + 1);  // built once while the text stays
-    s.table = kTable;               // the chat store's load finished
+    s.table = kTable;                                 // the chat store's load finished
     Columns after = Scan(s.Draw());
     EXPECT_GT(after.redCount, 100);
     EXPECT_EQ(EmojiText::indexBuilds(), builds + 2);

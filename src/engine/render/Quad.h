@@ -32,7 +32,9 @@ struct Quad {
     float Height() const { return Length(c[1] - c[0]); }
 
 private:
-    static Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+    static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
     static float Length(Vector2 v);
 };
 

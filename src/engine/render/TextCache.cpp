@@ -46,7 +46,8 @@ const TextCache::Drawn* TextCache::Get(const TextKeyView& key) {
     }
     TTF_Font* font = FontFor(key.pixelSize, key.style);
     if (!font) return nullptr;
-    static constexpr int kAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    static constexpr int kAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
+                                     TTF_WRAPPED_ALIGN_RIGHT};
     TTF_SetFontWrappedAlign(font, kAlign[std::clamp(key.lineAlign, 0, 2)]);
     SDL_Color fg{key.colour.r, key.colour.g, key.colour.b, 255};
     const std::string text(key.text);

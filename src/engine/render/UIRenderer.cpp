@@ -29,7 +29,8 @@ bool HasChildImages(const GameObject& object) {
 }
 
 Quad QuadOf(const Rect& r, float scale) {
-    const float x0 = r.x * scale, y0 = r.y * scale, x1 = (r.x + r.width) * scale, y1 = (r.y + r.height) * scale;
+    const float x0 = r.x * scale, y0 = r.y * scale, x1 = (r.x + r.width) * scale,
+                y1 = (r.y + r.height) * scale;
     return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
 }
 
@@ -185,7 +186,8 @@ void UIRenderer::DrawComponents(const GameObject& object, const Placed& placed, 
             const Vector2 perUnitX = placed.size.x != 0 ? (q.c[3] - q.c[0]) * (1 / placed.size.x) : Vector2{};
             const Vector2 perUnitY = placed.size.y != 0 ? (q.c[1] - q.c[0]) * (1 / placed.size.y) : Vector2{};
             for (Vector2 d : _offsets)
-                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour, canvasScale);
+                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour,
+                            canvasScale);
         }
         DrawGraphic(*graphic, placed, placed.quad, WithAlpha(ToColor32(graphicColour), placed.alpha),
                     canvasScale);
@@ -223,7 +225,8 @@ void UIRenderer::DrawSliderBar(const UI::Slider& slider, const Placed& placed) {
     const float value = slider.normalizedValue();
     if (!std::isfinite(value)) return;
     _painter->Fill(placed.quad, WithAlpha(BarBackground, placed.alpha));
-    _painter->Fill(placed.quad.Part(0, 0, std::clamp(value, 0.0f, 1.0f), 1), WithAlpha(BarFill, placed.alpha));
+    _painter->Fill(placed.quad.Part(0, 0, std::clamp(value, 0.0f, 1.0f), 1),
+                   WithAlpha(BarFill, placed.alpha));
 }
 
 PixelImage UIRenderer::ReadPixels() const {

@@ -18,10 +18,14 @@ constexpr Color32 kWhite{255, 255, 255, 255};
 
 int TtfStyle(UI::FontStyle style) {
     switch (style) {
-        case UI::FontStyle::Bold: return TTF_STYLE_BOLD;
-        case UI::FontStyle::Italic: return TTF_STYLE_ITALIC;
-        case UI::FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-        default: return TTF_STYLE_NORMAL;
+        case UI::FontStyle::Bold:
+            return TTF_STYLE_BOLD;
+        case UI::FontStyle::Italic:
+            return TTF_STYLE_ITALIC;
+        case UI::FontStyle::BoldAndItalic:
+            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        default:
+            return TTF_STYLE_NORMAL;
     }
 }
 
@@ -148,18 +152,20 @@ void UIRenderer::DrawRichText(const UI::Text& text, const Quad& quad, float pixe
                 if (!atlas) return;
                 const Rect& cell = pictures[a].cell;
                 SDL_Rect src{static_cast<int>(std::lround(cell.x)), static_cast<int>(std::lround(cell.y)),
-                             static_cast<int>(std::lround(cell.width)), static_cast<int>(std::lround(cell.height))};
+                             static_cast<int>(std::lround(cell.width)),
+                             static_cast<int>(std::lround(cell.height))};
                 _painter->Picture(part(left + x, top + (lineSkip - cellSize) / 2, cellSize, cellSize),
                                   atlas->texture, src, atlas->width, atlas->height,
                                   Color32{255, 255, 255, colour.a});
                 return;
             }
-            const TextCache::Drawn* drawn = _texts->Get(TextKeyView(all.substr(a, b - a), size, kWhite, 0, style, 0));
+            const TextCache::Drawn* drawn =
+                _texts->Get(TextKeyView(all.substr(a, b - a), size, kWhite, 0, style, 0));
             if (!drawn) return;
             SDL_Rect src{0, 0, drawn->width, drawn->height};
-            _painter->Picture(part(left + x, top, static_cast<float>(drawn->width),
-                                   static_cast<float>(drawn->height)),
-                              drawn->texture, src, drawn->width, drawn->height, colour);
+            _painter->Picture(
+                part(left + x, top, static_cast<float>(drawn->width), static_cast<float>(drawn->height)),
+                drawn->texture, src, drawn->width, drawn->height, colour);
         });
         from = end + 1;
     }

@@ -19,19 +19,19 @@ inline int VerticalPlace(TextAnchor a) {
 
 inline const EnumNames<TextAnchor>& TextAnchorNames() {
     static const EnumNames<TextAnchor> names{
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
         {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
         {"LowerRight", TextAnchor::LowerRight}};
     return names;
 }
 
 inline const EnumNames<FontStyle>& FontStyleNames() {
     static const EnumNames<FontStyle> names{{"Normal", FontStyle::Normal},
-                                                {"Bold", FontStyle::Bold},
-                                                {"Italic", FontStyle::Italic},
-                                                {"BoldAndItalic", FontStyle::BoldAndItalic}};
+                                            {"Bold", FontStyle::Bold},
+                                            {"Italic", FontStyle::Italic},
+                                            {"BoldAndItalic", FontStyle::BoldAndItalic}};
     return names;
 }
 

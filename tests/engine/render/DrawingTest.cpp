@@ -11,12 +11,12 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
+#include "engine/render/Golden.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Widgets.h"
-#include "engine/render/Golden.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -53,7 +53,7 @@ void Place(GameObject& go, Vector2 position, Vector2 size) {
 // A 200x100 overlay canvas at scale 1; children are placed around its centre (100, 50), y up.
 struct Screen {
     World world;
-    GameObject& canvas = [] () -> GameObject& {
+    GameObject& canvas = []() -> GameObject& {
         GameObject& go = GameObject::Create("Canvas", nullptr, true);
         go.AddComponent<UI::Canvas>();
         go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
@@ -100,9 +100,8 @@ TEST(Drawing, AnImageShowsItsSpriteTheRightWayUpAndTintedByItsColour) {
 
 TEST(Drawing, AnImageFindsTheSpriteItsSceneNamesThroughThePictureLookup) {
     auto texture = QuadrantTexture();
-    UI::SetPictureLookup([&](const std::string& name) -> Asset* {
-        return name == "quadrants.png" ? texture.get() : nullptr;
-    });
+    UI::SetPictureLookup(
+        [&](const std::string& name) -> Asset* { return name == "quadrants.png" ? texture.get() : nullptr; });
     Screen s;
     auto& image = s.Image("Icon", {-20, 0}, {40, 40}, {1, 1, 1, 1});
     image.sprite = "quadrants.png";
@@ -135,9 +134,11 @@ Ink InkIn(const PixelImage& frame, int x0, int y0, int x1, int y1) {
 TEST(Drawing, TextsSitInTheirRectangleByTheirAlignment) {
     Screen s;
     // Three 60x30 boxes in a row (x 10..70, 70..130, 130..190; y 35..65 up, rows 35..65 down).
-    const UI::TextAnchor anchors[] = {UI::TextAnchor::UpperLeft, UI::TextAnchor::MiddleCenter, UI::TextAnchor::LowerRight};
+    const UI::TextAnchor anchors[] = {UI::TextAnchor::UpperLeft, UI::TextAnchor::MiddleCenter,
+                                      UI::TextAnchor::LowerRight};
     for (int i = 0; i < 3; ++i) {
-        auto& text = s.Child("T" + std::to_string(i), {-60.0f + 60 * i, 0}, {60, 30}).AddComponent<UI::Text>();
+        auto& text =
+            s.Child("T" + std::to_string(i), {-60.0f + 60 * i, 0}, {60, 30}).AddComponent<UI::Text>();
         text.text = "Ab";
         text.fontSize = 14;
         text.alignment = anchors[i];
@@ -182,7 +183,8 @@ TEST(Drawing, BoldTextIsHeavierAndItalicLeansRight) {
         d.lean = firstLit(box.top + 3) - firstLit(box.bottom - 3);
         return d;
     };
-    Drawn normal = draw(UI::FontStyle::Normal), bold = draw(UI::FontStyle::Bold), italic = draw(UI::FontStyle::Italic);
+    Drawn normal = draw(UI::FontStyle::Normal), bold = draw(UI::FontStyle::Bold),
+          italic = draw(UI::FontStyle::Italic);
     EXPECT_GT(normal.lit, 100);
     EXPECT_GT(bold.lit, normal.lit * 5 / 4);
     EXPECT_LE(std::abs(normal.lean), 1);
@@ -202,7 +204,7 @@ TEST(Drawing, CanvasGroupAlphasMultiplyDownTheParents) {
     own.ignoreParentGroups = true;
     s.Image("Half", {50, 0}, {40, 40}, {1, 1, 1, 1}, &alone);  // x 130..170
     PixelImage frame = s.Draw();
-    EXPECT_NEAR(frame.At(50, 50).r, 64, 2);   // 0.5 * 0.5
+    EXPECT_NEAR(frame.At(50, 50).r, 64, 2);    // 0.5 * 0.5
     EXPECT_NEAR(frame.At(150, 50).r, 128, 2);  // its own group only
     EXPECT_EQ(frame.At(100, 50), kClear);
     EXPECT_TRUE(MatchesGolden(frame, "group_alpha", 2));
@@ -242,11 +244,11 @@ TEST(Drawing, AShadowDrawsAnOffsetCopyUnderTheGraphic) {
     shadow.effectColor = {0, 0, 1, 1};
     shadow.effectDistance = {5, -5};  // right and down
     PixelImage frame = s.Draw();
-    EXPECT_EQ(frame.At(100, 50), kRed);    // the graphic over its copy
-    EXPECT_EQ(frame.At(122, 62), kBlue);   // the copy: x 85..125, rows 45..65
+    EXPECT_EQ(frame.At(100, 50), kRed);   // the graphic over its copy
+    EXPECT_EQ(frame.At(122, 62), kBlue);  // the copy: x 85..125, rows 45..65
     EXPECT_EQ(frame.At(87, 64), kBlue);
     EXPECT_EQ(frame.At(83, 62), kClear);
-    EXPECT_EQ(frame.At(78, 50), kClear);   // nothing up or left
+    EXPECT_EQ(frame.At(78, 50), kClear);  // nothing up or left
     EXPECT_EQ(frame.At(100, 38), kClear);
     EXPECT_TRUE(MatchesGolden(frame, "shadow", 0));
     shadow.effectColor.a = 0.5f;
@@ -266,8 +268,8 @@ TEST(Drawing, AnOutlineSurroundsTheGraphicOnEverySide) {
     outline.effectDistance = {3, 3};
     PixelImage frame = s.Draw();
     EXPECT_EQ(frame.At(100, 50), kRed);
-    for (auto [x, y] : {std::pair{78, 38}, {121, 38}, {78, 61}, {121, 61}, {100, 38}, {100, 61}, {78, 50},
-                        {121, 50}})
+    for (auto [x, y] :
+         {std::pair{78, 38}, {121, 38}, {78, 61}, {121, 61}, {100, 38}, {100, 61}, {78, 50}, {121, 50}})
         EXPECT_EQ(frame.At(x, y), kWhite) << x << "," << y;
     EXPECT_EQ(frame.At(76, 50), kClear);
     EXPECT_TRUE(MatchesGolden(frame, "outline", 0));

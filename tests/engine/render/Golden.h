@@ -22,8 +22,9 @@ inline std::string GoldenPath(const std::string& name) {
 
 // Pixels whose channels differ by more than `tolerance` count as different; up to `allowedPixels` of them
 // may (antialiased glyph edges differ between font builds).
-inline ::testing::AssertionResult MatchesGolden(const Engine::Render::PixelImage& frame, const std::string& name,
-                                                int tolerance = 8, int allowedPixels = 0) {
+inline ::testing::AssertionResult MatchesGolden(const Engine::Render::PixelImage& frame,
+                                                const std::string& name, int tolerance = 8,
+                                                int allowedPixels = 0) {
     const std::string path = GoldenPath(name);
     const char* update = std::getenv("VANTRA_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {

@@ -13,6 +13,7 @@ namespace Engine {
 constexpr size_t kComponentsReserved = 4;
 
 GameObject::GameObject(std::string name, bool rect) : _name(std::move(name)) {
+    _isGameObject = true;
     _components.reserve(kComponentsReserved);
     std::unique_ptr<Transform> t;
     if (rect) {

@@ -25,8 +25,10 @@ const std::shared_ptr<Object*>& Object::aliveCell() const {
 
 namespace {
 // A template's objects and components go with their asset only: a copy made later must find it whole.
-bool RefusedAsTemplatePart(const Object* object) {
-    const GameObject* go = dynamic_cast<const GameObject*>(object);
+// The kind comes from the object's flag: a dynamic_cast per request costs a large teardown more than the rest
+// of the request.
+bool RefusedAsTemplatePart(const Object* object, bool isGameObject) {
+    const GameObject* go = isGameObject ? static_cast<const GameObject*>(object) : nullptr;
     if (!go)
         if (auto* c = dynamic_cast<const Component*>(object)) go = &c->gameObject();
     if (!go || !go->inert()) return false;
@@ -37,11 +39,11 @@ bool RefusedAsTemplatePart(const Object* object) {
 }  // namespace
 
 void Object::Destroy(Object* object) {
-    if (object && !object->_destroyRequested && !RefusedAsTemplatePart(object))
+    if (object && !object->_destroyRequested && !RefusedAsTemplatePart(object, object->_isGameObject))
         World::Current().RequestDestroy(object);
 }
 void Object::DestroyImmediate(Object* object) {
-    if (object && !RefusedAsTemplatePart(object)) World::Current().DestroyNow(object);
+    if (object && !RefusedAsTemplatePart(object, object->_isGameObject)) World::Current().DestroyNow(object);
 }
 
 }  // namespace Engine

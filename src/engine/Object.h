@@ -39,6 +39,7 @@ protected:
     // Last, so a derived class's small fields fill the padding after them: a component's flags share its
     // cache line with the identity and the liveness cell, which teardown reads anyway.
     bool _destroyRequested = false;
+    bool _isGameObject = false;  // set by GameObject: teardown tells the kinds apart without a dynamic_cast
     // Its place in the world's queue of pending destruction: the queue holds plain pointers, and an object
     // destroyed before its turn clears its place.
     uint32_t _queueSlot = kNotQueued;

@@ -37,8 +37,9 @@ void World::PrefetchTeardown(const Object* queued, int stage) const {
         PrefetchBlock(queued, sizeof(GameObject));
         return;
     }
-    const auto* go = dynamic_cast<const GameObject*>(queued);
-    if (!go || go->_tearingDown) return;  // a component alone costs little: nothing to fetch ahead
+    if (!queued->_isGameObject) return;  // a component alone costs little: nothing to fetch ahead
+    const auto* go = static_cast<const GameObject*>(queued);
+    if (go->_tearingDown) return;
     switch (stage) {
         case 1: {
             PrefetchBlock(go->_components.data(), go->_components.size() * sizeof(void*));

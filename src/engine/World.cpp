@@ -239,15 +239,20 @@ void World::ProcessDestroyQueue() {
         Object* o = std::exchange(_destroyQueue[i], nullptr);
         if (!o) continue;
         o->_queueSlot = Object::kNotQueued;
-        DestroyNow(o);
+        Destroy(o);  // asked for above, a few objects ago
     }
     _destroyQueue.clear();
 }
 
 void World::DestroyNow(Object* object) {
+    for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s);
+    Destroy(object);
+}
+
+void World::Destroy(Object* object) {
     object->_destroyRequested = true;
-    if (auto* go = dynamic_cast<GameObject*>(object))
-        DestroyTree(go);
+    if (object->_isGameObject)
+        DestroyTree(static_cast<GameObject*>(object));
     else if (auto* c = dynamic_cast<Component*>(object))
         DestroyComponent(c);
 }

@@ -50,6 +50,9 @@ public:
     void RequestDestroy(Object* object);
     // Takes an object destroyed before its turn out of the queue of pending destruction.
     void Unqueue(Object* object);
+    // Destroys at once. Its parts are asked for first, level by level (all components together, then all
+    // their tasks), so their cache misses overlap instead of coming one after another as the teardown reaches
+    // them.
     void DestroyNow(Object* object);
     // Destroys every root object that does not survive a scene load (before a new scene is loaded).
     void ClearScene();
@@ -94,6 +97,7 @@ private:
         Component* component;
     };
     void Own(std::unique_ptr<GameObject> object);  // gives it a slot in the owning list
+    void Destroy(Object* object);                  // DestroyNow without asking for its memory first
     void DestroyTree(GameObject* object);
     void DestroyComponent(Component* component);
     void TearDown(Component* component);

@@ -64,7 +64,7 @@ int RegisterField(lua_State* L) {
 // The constructor function of a delegate type (ComplexButton.VoidDelegate(fn)): the function itself.
 inline int DelegateOf(lua_State* L) {
     Lua::Args(L).Function(1);
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 

@@ -144,7 +144,7 @@ int TweenSetEase(lua_State* L) {
     if (ease < 0 || ease > static_cast<int>(Tw::Ease::InOutSine))
         throw ArgError(2, "not an Engine.Ease value");
     t.SetEase(static_cast<Tw::Ease>(ease));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
@@ -152,7 +152,7 @@ template <class T>
 int TweenSetDelay(lua_State* L) {
     Args a(L);
     a.Self<T>().SetDelay(static_cast<float>(a.Number(2)));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
@@ -161,7 +161,7 @@ int TweenOnComplete(lua_State* L) {
     Args a(L);
     T& t = a.Self<T>();
     t.OnComplete(DelegateFactory::Create<>(L, 2));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
@@ -274,34 +274,34 @@ std::shared_ptr<Tw::Tween> TweenArg(lua_State* L, int i) {
 
 int SequenceAppend(lua_State* L) {
     Args(L).Self<Tw::Sequence>().Append(TweenArg(L, 2));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
 int SequenceJoin(lua_State* L) {
     Args(L).Self<Tw::Sequence>().Join(TweenArg(L, 2));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
 int SequenceInsert(lua_State* L) {
     Args a(L);
     a.Self<Tw::Sequence>().Insert(Seconds(a, 2), TweenArg(L, 3));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
 int SequenceAppendInterval(lua_State* L) {
     Args a(L);
     a.Self<Tw::Sequence>().AppendInterval(Seconds(a, 2));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 
 int SequenceAppendCallback(lua_State* L) {
     Args a(L);
     a.Self<Tw::Sequence>().AppendCallback(DelegateFactory::Create<>(L, 2));
-    lua_settop(L, 1);
+    lua_pushvalue(L, 1);  // the results lie above the arguments
     return 1;
 }
 

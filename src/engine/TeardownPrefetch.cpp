@@ -22,12 +22,6 @@ void PrefetchBlock(const void* p, size_t bytes, bool forWrite = false) {
     }
 }
 
-// An object built in one go (a scene load, Instantiate, a script adding its components at once) has its
-// component list, components and their tasks in the blocks that follow it: asking for those bytes with the
-// object starts all of them at once, where following the pointers would wait for each level in turn. Asked
-// for only when an object goes alone (DestroyImmediate); a batch has time to follow the pointers.
-constexpr size_t kFollowingBytes = 640;
-
 void PrefetchWrite(const void* p) {
     __builtin_prefetch(p, 1);
 }
@@ -37,10 +31,10 @@ void PrefetchWrite(const void* p) {
 // Stage 0 reads nothing but the object's address; each later stage reads only memory an earlier stage asked
 // for. The queue holds live objects only (one destroyed before its turn clears its place), so every stage
 // may read the object.
-void World::PrefetchTeardown(const Object* queued, int stage, bool alone) const {
+void World::PrefetchTeardown(const Object* queued, int stage) const {
     if (!queued) return;
     if (stage == 0) {
-        PrefetchBlock(queued, sizeof(GameObject) + (alone && queued->_isGameObject ? kFollowingBytes : 0));
+        PrefetchBlock(queued, sizeof(GameObject));
         return;
     }
     if (!queued->_isGameObject) return;  // a component alone costs little: nothing to fetch ahead

@@ -245,7 +245,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::DestroyNow(Object* object) {
-    for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s, true);
+    for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s);
     Destroy(object);
 }
 

@@ -111,8 +111,7 @@ private:
     // Asks the processor for the memory the teardown of a queued object reads, one stage of pointers deeper
     // each call (kPrefetchStages in all), so a batch's cache misses overlap instead of waiting in turn.
     static constexpr int kPrefetchStages = 5;
-    // `alone`: the object is destroyed at once, with no batch behind it to overlap with.
-    void PrefetchTeardown(const Object* queued, int stage, bool alone = false) const;
+    void PrefetchTeardown(const Object* queued, int stage) const;
     void DetachFromParent(GameObject* object);
     // The roots that do not survive scene loads, those in the list when it starts; or at the world's end
     // every root, until none is left.

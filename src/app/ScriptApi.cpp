@@ -13,6 +13,7 @@
 #include "ui/ComplexButtonApi.h"
 #include "ui/HUDApi.h"
 #include "ui/ListItemsApi.h"
+#include "ui/TextEffectsApi.h"
 
 namespace App {
 
@@ -28,6 +29,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterHUD);
     api.push_back(Lua::Api::RegisterListItems);
     api.push_back(Lua::Api::RegisterComplexButton);
+    api.push_back(Lua::Api::RegisterTextEffects);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -1,6 +1,8 @@
 // The labels of HUDText.
 #include "ui/HUDText.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/ui/Widgets.h"
@@ -21,5 +23,7 @@ void HUDText::Add(const std::string& text, Engine::Color c, float stayDuration) 
 Engine::UI::Graphic& HUDText::MakeGraphic(Engine::GameObject& holder) {
     auto& label = holder.AddComponent<Engine::UI::Text>();
     label.fontSize = FontSize;
+    label.alignment = static_cast<Engine::UI::TextAnchor>(std::clamp(Alignment, 0, 8));
+    label.fontStyle = static_cast<Engine::UI::FontStyle>(std::clamp(FontStyle, 0, 3));
     return label;
 }

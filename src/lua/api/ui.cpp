@@ -5,9 +5,11 @@
 
 #include "engine/Event.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/InputModule.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widgets.h"
 #include "lua/api/Api.h"
@@ -124,6 +126,33 @@ int ActiveToggles(lua_State* L) {
     return 1;
 }
 
+// Image.sprite: the picture shown, a sprite or texture object code gave it, else the asset name a scene gave.
+int GetImageSprite(lua_State* L) {
+    const UI::Image& image = Args(L).Self<UI::Image>();
+    if (Engine::Asset* picture = image.picture.get()) {
+        PushObject(L, picture);
+    } else if (!image.sprite.empty()) {
+        lua_pushlstring(L, image.sprite.data(), image.sprite.size());
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+// Takes a sprite or texture, an asset name, or nil (no picture: a rectangle of the colour).
+int SetImageSprite(lua_State* L) {
+    Args a(L);
+    UI::Image& image = a.Self<UI::Image>();
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        image.picture = nullptr;
+        image.sprite = a.String(2);
+    } else {
+        image.picture = a.Object<Engine::Asset>(2, true);
+        image.sprite.clear();
+    }
+    return 0;
+}
+
 void RegisterGraphics(lua_State* L) {
     ClassBuilder(L, "Engine.UI.Graphic", "Engine.Component")
         .Type<UI::Graphic>()
@@ -131,12 +160,27 @@ void RegisterGraphics(lua_State* L) {
         .Field<&UI::Graphic::raycastTarget>("raycastTarget");
     ClassBuilder(L, "Engine.UI.Image", "Engine.UI.Graphic")
         .Type<UI::Image>()
-        .Field<&UI::Image::sprite>("sprite")
+        .Property("sprite", GetImageSprite, SetImageSprite)
         .Field<&UI::Image::fillAmount>("fillAmount");
     ClassBuilder(L, "Engine.UI.Text", "Engine.UI.Graphic")
         .Type<UI::Text>()
         .Field<&UI::Text::text>("text")
-        .Field<&UI::Text::fontSize>("fontSize");
+        .Field<&UI::Text::fontSize>("fontSize")
+        .Field<&UI::Text::alignment>("alignment")
+        .Field<&UI::Text::fontStyle>("fontStyle");
+    RegisterEnum(L, "Engine.FontStyle",
+                 {{"Normal", int(UI::FontStyle::Normal)},
+                  {"Bold", int(UI::FontStyle::Bold)},
+                  {"Italic", int(UI::FontStyle::Italic)},
+                  {"BoldAndItalic", int(UI::FontStyle::BoldAndItalic)}});
+    ClassBuilder(L, "Engine.UI.BaseMeshEffect", "Engine.Component").Type<UI::BaseMeshEffect>();
+    ClassBuilder(L, "Engine.UI.Shadow", "Engine.UI.BaseMeshEffect")
+        .Type<UI::Shadow>()
+        .Field<&UI::Shadow::effectColor>("effectColor")
+        .Field<&UI::Shadow::effectDistance>("effectDistance")
+        .Field<&UI::Shadow::useGraphicAlpha>("useGraphicAlpha");
+    ClassBuilder(L, "Engine.UI.Outline", "Engine.UI.Shadow").Type<UI::Outline>();
+    ClassBuilder(L, "Engine.UI.RectMask2D", "Engine.Component").Type<UI::RectMask2D>();
     ClassBuilder(L, "Engine.UI.CanvasGroup", "Engine.Component")
         .Type<UI::CanvasGroup>()
         .Field<&UI::CanvasGroup::alpha>("alpha")

@@ -1,0 +1,15 @@
+// EmojiText and NicerOutline for scripts: their members are their engine bases'.
+#include "ui/TextEffectsApi.h"
+
+#include "lua/binding/Binding.h"
+#include "ui/EmojiText.h"
+#include "ui/NicerOutline.h"
+
+namespace Lua::Api {
+
+void RegisterTextEffects(lua_State* L) {
+    ClassBuilder(L, "EmojiText", "Engine.UI.Text").Type<EmojiText>();
+    ClassBuilder(L, "Engine.UI.Extensions.NicerOutline", "Engine.UI.Shadow").Type<NicerOutline>();
+}
+
+}  // namespace Lua::Api

@@ -1,0 +1,11 @@
+// The script face of the emoji label and the nicer outline (library vantra_ui_api).
+#pragma once
+
+struct lua_State;
+
+namespace Lua::Api {
+
+// EmojiText (global, an Engine.UI.Text) and Engine.UI.Extensions.NicerOutline (an Engine.UI.Shadow).
+void RegisterTextEffects(lua_State* L);
+
+}  // namespace Lua::Api

@@ -34,23 +34,6 @@ Quad QuadOf(const Rect& r, float scale) {
     return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
 }
 
-// The alpha of the groups on `object` times the alpha above it (or alone, below ignoreParentGroups).
-float GroupAlpha(const GameObject& object, float above) {
-    float alpha = above;
-    for (const auto& component : object.components()) {
-        auto* group = dynamic_cast<const UI::CanvasGroup*>(component.get());
-        if (!group || !group->enabled()) continue;
-        alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
-    }
-    return alpha;
-}
-
-bool HasMask(const GameObject& object) {
-    for (const auto& component : object.components())
-        if (component->enabled() && dynamic_cast<const UI::RectMask2D*>(component.get())) return true;
-    return false;
-}
-
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
@@ -124,14 +107,34 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
 
 void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, float canvasScale) {
     Placed placed = parentPlaced;
-    placed.alpha = GroupAlpha(object, parentPlaced.alpha);
-    if (HasMask(object)) {
+    // One pass sorts the object's components into what the drawing needs.
+    const size_t firstDrawn = _drawn.size(), firstEffect = _effects.size();
+    bool mask = false;
+    const Component* transform = &object.transform();
+    for (const auto& owned : object.components()) {
+        const Component* component = owned.get();
+        if (component == transform || !component->enabled()) continue;
+        if (auto* graphic = dynamic_cast<const UI::Graphic*>(component)) {
+            _drawn.push_back(graphic);
+        } else if (auto* effect = dynamic_cast<const UI::BaseMeshEffect*>(component)) {
+            _effects.push_back(effect);
+        } else if (auto* group = dynamic_cast<const UI::CanvasGroup*>(component)) {
+            placed.alpha = (group->ignoreParentGroups ? 1.0f : placed.alpha) * group->alpha;
+        } else if (dynamic_cast<const UI::RectMask2D*>(component)) {
+            mask = true;
+        } else if (dynamic_cast<const UI::Slider*>(component)) {
+            _drawn.push_back(component);
+        }
+    }
+    if (mask) {
         SDL_Rect box = placed.quad.Finite() ? BoundingBox(placed.quad, _height) : SDL_Rect{0, 0, 0, 0};
         if (placed.quad.Finite() && placed.quad.Upright()) box = PixelBox(placed.quad, _height);
         placed.clip = placed.clipped ? Intersect(placed.clip, box) : box;
         placed.clipped = true;
     }
-    DrawComponents(object, placed, canvasScale);
+    DrawComponents(placed, firstDrawn, firstEffect, canvasScale);
+    _drawn.resize(firstDrawn);
+    _effects.resize(firstEffect);
     const Rect unitRect = _unitRect;
     for (const GameObject* child : object.children()) {
         if (!child->activeSelf()) continue;
@@ -160,25 +163,22 @@ void UIRenderer::SetClip(const Placed& placed) {
     SDL_RenderSetClipRect(_renderer, &_currentClip);
 }
 
-void UIRenderer::DrawComponents(const GameObject& object, const Placed& placed, float canvasScale) {
+void UIRenderer::DrawComponents(const Placed& placed, size_t firstDrawn, size_t firstEffect,
+                                float canvasScale) {
+    if (firstDrawn == _drawn.size()) return;
     if (placed.alpha <= 0 || !placed.quad.Finite()) return;
     if (placed.clipped && (placed.clip.w <= 0 || placed.clip.h <= 0)) return;
-    bool clipReady = false;
-    for (const auto& component : object.components()) {
-        if (!component->enabled()) continue;
-        const auto* graphic = dynamic_cast<const UI::Graphic*>(component.get());
-        const auto* slider = graphic ? nullptr : dynamic_cast<const UI::Slider*>(component.get());
-        if (!graphic && !slider) continue;
-        if (!clipReady) SetClip(placed), clipReady = true;
-        if (slider) {
-            DrawSliderBar(*slider, placed);
+    SetClip(placed);
+    for (size_t i = firstDrawn; i < _drawn.size(); ++i) {
+        const auto* graphic = dynamic_cast<const UI::Graphic*>(_drawn[i]);
+        if (!graphic) {
+            DrawSliderBar(static_cast<const UI::Slider&>(*_drawn[i]), placed);
             continue;
         }
         const Color graphicColour = graphic->drawnColor();
         // Effects on the object draw copies of the graphic first, under it.
-        for (const auto& other : object.components()) {
-            auto* effect = dynamic_cast<const UI::BaseMeshEffect*>(other.get());
-            if (!effect || !effect->enabled()) continue;
+        for (size_t e = firstEffect; e < _effects.size(); ++e) {
+            const UI::BaseMeshEffect* effect = _effects[e];
             _offsets.clear();
             effect->AppendOffsets(_offsets);
             const Color32 copyColour = WithAlpha(ToColor32(effect->CopyColor(graphicColour)), placed.alpha);
@@ -186,8 +186,7 @@ void UIRenderer::DrawComponents(const GameObject& object, const Placed& placed, 
             const Vector2 perUnitX = placed.size.x != 0 ? (q.c[3] - q.c[0]) * (1 / placed.size.x) : Vector2{};
             const Vector2 perUnitY = placed.size.y != 0 ? (q.c[1] - q.c[0]) * (1 / placed.size.y) : Vector2{};
             for (Vector2 d : _offsets)
-                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour,
-                            canvasScale);
+                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour, canvasScale);
         }
         DrawGraphic(*graphic, placed, placed.quad, WithAlpha(ToColor32(graphicColour), placed.alpha),
                     canvasScale);

@@ -20,7 +20,9 @@ namespace UI {
 class Graphic;
 class Text;
 class Slider;
+class BaseMeshEffect;
 }  // namespace UI
+class Component;
 }  // namespace Engine
 
 namespace Engine::Render {
@@ -76,7 +78,9 @@ private:
         SDL_Rect clip{0, 0, 0, 0};
     };
     void Walk(const GameObject& object, const Placed& placed, float canvasScale);
-    void DrawComponents(const GameObject& object, const Placed& placed, float canvasScale);
+    // Draws the graphics (and slider bars) _drawn holds from `firstDrawn` on, each under the copies of the
+    // effects _effects holds from `firstEffect` on.
+    void DrawComponents(const Placed& placed, size_t firstDrawn, size_t firstEffect, float canvasScale);
     // Draws a graphic at `quad` in `colour` (its shadow or outline copies pass other quads and colours).
     void DrawGraphic(const UI::Graphic& graphic, const Placed& placed, const Quad& quad, Color32 colour,
                      float canvasScale);
@@ -98,6 +102,8 @@ private:
     // Kept between frames so a frame allocates nothing once the screen has settled.
     std::vector<const GameObject*> _canvases;
     std::vector<Vector2> _offsets;
+    std::vector<const Component*> _drawn;  // the walked objects' graphics and sliders, a stack
+    std::vector<const UI::BaseMeshEffect*> _effects;
     Rect _unitRect;  // the walked object's rectangle in canvas units
     bool _clipSet = false;
     SDL_Rect _currentClip{0, 0, 0, 0};

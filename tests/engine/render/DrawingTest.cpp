@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/render/Golden.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/Quad.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/RectMask2D.h"
@@ -304,6 +305,47 @@ TEST(Drawing, GeometryThatIsNotFiniteIsNotDrawn) {
         EXPECT_EQ(frame.At(100, 50), kClear);
         EXPECT_EQ(frame.At(20, 50), kGreen);  // the rest of the frame is drawn
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A quad turned 45 degrees about (100, 50), 40 units on a side, filled and with a picture.
+Quad Turned(Vector2 centre, float half) {
+    const float d = half * std::sqrt(2.0f);
+    return {{{centre.x - d, centre.y}, {centre.x, centre.y + d}, {centre.x + d, centre.y}, {centre.x, centre.y - d}}};
+}
+
+TEST(Drawing, TurnedAndScaledQuadsAreDrawnAsTwoTriangles) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    QuadPainter painter(renderer, 100);
+    Quad diamond = Turned({50, 50}, 20);  // corners at x 21.7..78.3, y 21.7..78.3 up
+    EXPECT_FALSE(diamond.Upright());
+    painter.Fill(diamond, kRed);
+    // Scaled to twice the width, upright: an edge-rounded rectangle.
+    Quad wide{{{110, 40}, {110, 60}, {190, 60}, {190, 40}}};
+    EXPECT_TRUE(wide.Upright());
+    painter.Fill(wide, kBlue);
+    SDL_RenderFlush(renderer);
+    PixelImage frame(200, 100);
+    SDL_ConvertPixels(200, 100, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                      frame.rgba.data(), 200 * 4);
+    EXPECT_EQ(frame.At(50, 50), kRed);   // the centre
+    EXPECT_EQ(frame.At(50, 25), kRed);   // near the top corner
+    EXPECT_EQ(frame.At(25, 50), kRed);   // near the left corner
+    EXPECT_EQ(frame.At(27, 27), kClear);  // the bounding box's corner lies outside the diamond
+    EXPECT_EQ(frame.At(73, 73), kClear);
+    EXPECT_EQ(frame.At(110, 50), kBlue);
+    EXPECT_EQ(frame.At(189, 40), kBlue);
+    EXPECT_EQ(frame.At(190, 50), kClear);
+    EXPECT_TRUE(MatchesGolden(frame, "turned_quad", 0, 8));
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

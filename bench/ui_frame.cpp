@@ -56,12 +56,13 @@ nlohmann::json Screen() {
             default:
                 cell["components"] = {{{"type", "Image"}, {"fields", {{"sprite", "icon.png"}}}},
                                       {{"type", "Button"}}};
-                cell["children"] = {{{"name", "Label"},
-                                     {"rect", true},
-                                     {"transform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
-                                     {"components",
-                                      {{{"type", "Text"},
-                                        {"fields", {{"text", label}, {"fontSize", 12}, {"raycastTarget", false}}}}}}}};
+                cell["children"] = {
+                    {{"name", "Label"},
+                     {"rect", true},
+                     {"transform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
+                     {"components",
+                      {{{"type", "Text"},
+                        {"fields", {{"text", label}, {"fontSize", 12}, {"raycastTarget", false}}}}}}}};
         }
         cells.push_back(cell);
     }
@@ -99,9 +100,8 @@ int main() {
     Engine::Screen::SetResolution(kWidth, kHeight);
     App::RegisterAllComponents();
     Engine::Texture icon("icon.png", IconPng(), 32, 32);
-    Engine::UI::SetPictureLookup([&](const std::string& name) -> Engine::Asset* {
-        return name == "icon.png" ? &icon : nullptr;
-    });
+    Engine::UI::SetPictureLookup(
+        [&](const std::string& name) -> Engine::Asset* { return name == "icon.png" ? &icon : nullptr; });
     Engine::World world;
     Engine::SceneLoader::Load(Screen());
     Engine::Render::UIRenderer renderer(kWidth, kHeight);
@@ -109,7 +109,8 @@ int main() {
     int frame = 0;
     auto uiFrame = [&] {
         // The pointer sweeps across the grid, so the event system finds a new target most frames.
-        Engine::Input::PointerMove({static_cast<float>((frame * 37) % kWidth), static_cast<float>((frame * 11) % kHeight)});
+        Engine::Input::PointerMove(
+            {static_cast<float>((frame * 37) % kWidth), static_cast<float>((frame * 11) % kHeight)});
         world.Step(1.0 / 60);
         Engine::Input::EndFrame();
         renderer.Draw(world);
@@ -131,8 +132,8 @@ int main() {
     };
     std::string png = IconPng();
     auto decoded = Engine::Render::DecodeImage(std::vector<uint8_t>(png.begin(), png.end()));
-    SDL_Texture* iconTexture = toTexture(SDL_CreateRGBSurfaceWithFormatFrom(
-        decoded->rgba.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32));
+    SDL_Texture* iconTexture = toTexture(
+        SDL_CreateRGBSurfaceWithFormatFrom(decoded->rgba.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32));
     struct Copy {
         SDL_Texture* texture;
         SDL_Rect rect;
@@ -144,11 +145,11 @@ int main() {
         Engine::GameObject* cell = grid->children()[static_cast<size_t>(i)];
         Engine::Rect r;
         Engine::UI::ScreenRectOf(*cell, r);
-        SDL_Rect rect{static_cast<int>(r.x), kHeight - static_cast<int>(r.y + r.height), static_cast<int>(r.width),
-                      static_cast<int>(r.height)};
+        SDL_Rect rect{static_cast<int>(r.x), kHeight - static_cast<int>(r.y + r.height),
+                      static_cast<int>(r.width), static_cast<int>(r.height)};
         if (i % 3 == 1) {
-            SDL_Texture* t = toTexture(
-                TTF_RenderUTF8_Blended(font, ("W" + std::to_string(i)).c_str(), SDL_Color{255, 255, 255, 255}));
+            SDL_Texture* t = toTexture(TTF_RenderUTF8_Blended(font, ("W" + std::to_string(i)).c_str(),
+                                                              SDL_Color{255, 255, 255, 255}));
             owned.push_back(t);
             int w = 0, h = 0;
             SDL_QueryTexture(t, nullptr, nullptr, &w, &h);

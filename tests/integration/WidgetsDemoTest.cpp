@@ -25,8 +25,8 @@ bool Near(Color32 c, int r, int g, int b, int tolerance = 3) {
 TEST_F(WidgetsDemoTest, TheScreenshotShowsTheWidgetsWhereTheSceneSaysTheyAre) {
     fs::path shot = dir / "widgets.png";
     auto r = RunVantra({"run", "--data", (dir / "p").string(), "--scene",
-                        std::string(VANTRA_SOURCE_DIR) + "/demo/scenes/widgets.json", "--frames", "5", "--fps", "0",
-                        "--screenshot", shot.string()});
+                        std::string(VANTRA_SOURCE_DIR) + "/demo/scenes/widgets.json", "--frames", "5",
+                        "--fps", "0", "--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::string bytes = Engine::ReadWholeFile(shot.string()).value_or("");
     std::string error;

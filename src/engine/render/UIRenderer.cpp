@@ -186,7 +186,8 @@ void UIRenderer::DrawComponents(const Placed& placed, size_t firstDrawn, size_t 
             const Vector2 perUnitX = placed.size.x != 0 ? (q.c[3] - q.c[0]) * (1 / placed.size.x) : Vector2{};
             const Vector2 perUnitY = placed.size.y != 0 ? (q.c[1] - q.c[0]) * (1 / placed.size.y) : Vector2{};
             for (Vector2 d : _offsets)
-                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour, canvasScale);
+                DrawGraphic(*graphic, placed, q.Moved(perUnitX * d.x + perUnitY * d.y), copyColour,
+                            canvasScale);
         }
         DrawGraphic(*graphic, placed, placed.quad, WithAlpha(ToColor32(graphicColour), placed.alpha),
                     canvasScale);

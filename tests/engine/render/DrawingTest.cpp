@@ -314,7 +314,10 @@ namespace {
 // A quad turned 45 degrees about (100, 50), 40 units on a side, filled and with a picture.
 Quad Turned(Vector2 centre, float half) {
     const float d = half * std::sqrt(2.0f);
-    return {{{centre.x - d, centre.y}, {centre.x, centre.y + d}, {centre.x + d, centre.y}, {centre.x, centre.y - d}}};
+    return {{{centre.x - d, centre.y},
+             {centre.x, centre.y + d},
+             {centre.x + d, centre.y},
+             {centre.x, centre.y - d}}};
 }
 
 TEST(Drawing, TurnedAndScaledQuadsAreDrawnAsTwoTriangles) {
@@ -333,11 +336,11 @@ TEST(Drawing, TurnedAndScaledQuadsAreDrawnAsTwoTriangles) {
     painter.Fill(wide, kBlue);
     SDL_RenderFlush(renderer);
     PixelImage frame(200, 100);
-    SDL_ConvertPixels(200, 100, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32,
-                      frame.rgba.data(), 200 * 4);
-    EXPECT_EQ(frame.At(50, 50), kRed);   // the centre
-    EXPECT_EQ(frame.At(50, 25), kRed);   // near the top corner
-    EXPECT_EQ(frame.At(25, 50), kRed);   // near the left corner
+    SDL_ConvertPixels(200, 100, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, frame.rgba.data(), 200 * 4);
+    EXPECT_EQ(frame.At(50, 50), kRed);    // the centre
+    EXPECT_EQ(frame.At(50, 25), kRed);    // near the top corner
+    EXPECT_EQ(frame.At(25, 50), kRed);    // near the left corner
     EXPECT_EQ(frame.At(27, 27), kClear);  // the bounding box's corner lies outside the diamond
     EXPECT_EQ(frame.At(73, 73), kClear);
     EXPECT_EQ(frame.At(110, 50), kBlue);

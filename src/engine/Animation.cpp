@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Message.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -192,6 +193,20 @@ AnimationClip ClipFromJson(const nlohmann::json& j) {
     return c;
 }
 
+nlohmann::json ClipToJson(const AnimationClip& c) {
+    const char* wraps[] = {"Once", "Loop", "PingPong", "ClampForever"};
+    nlohmann::json curves = nlohmann::json::array();
+    for (const auto& b : c.curves)
+        curves.push_back({{"path", b.path}, {"property", b.property}, {"keys", CurveToJson(b.curve)}});
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& e : c.events)
+        events.push_back({{"time", e.time}, {"function", e.functionName}, {"parameter", e.stringParameter}});
+    return {{"name", c.name},
+            {"wrapMode", wraps[static_cast<int>(c.wrapMode)]},
+            {"curves", std::move(curves)},
+            {"events", std::move(events)}};
+}
+
 void Animation::Deserialize(const nlohmann::json& fields, SceneLoadContext& context) {
     Component::Deserialize(fields, context);
     context.Read(fields, "clip", clip);
@@ -204,6 +219,13 @@ void Animation::Deserialize(const nlohmann::json& fields, SceneLoadContext& cont
     } catch (const std::invalid_argument& e) {
         throw SceneError("Animation on \"" + name() + "\": " + e.what());
     }
+}
+void Animation::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "clip", clip);
+    ctx.Write(f, "playAutomatically", playAutomatically);
+    nlohmann::json clips = nlohmann::json::array();
+    for (const AnimationClip& c : _clips) clips.push_back(ClipToJson(c));
+    f["clips"] = std::move(clips);
 }
 
 }  // namespace Engine

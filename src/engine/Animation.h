@@ -43,6 +43,7 @@ class Animation : public Component {
 public:
     std::string TypeName() const override { return "Animation"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     // The default clip's name: what Play() plays.
     std::string clip;
@@ -76,5 +77,7 @@ private:
 // Parses a clip from a document: {"name", "wrapMode", "curves": [{"path", "property", "keys"}],
 // "events": [{"time", "function", "parameter"}]}. Throws std::invalid_argument naming what is wrong.
 AnimationClip ClipFromJson(const nlohmann::json& clip);
+// The document form ClipFromJson reads back to the same clip.
+nlohmann::json ClipToJson(const AnimationClip& clip);
 
 }  // namespace Engine

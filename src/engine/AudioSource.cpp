@@ -5,6 +5,7 @@
 
 #include "engine/Debug.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 
 namespace Engine {
 namespace {
@@ -28,14 +29,32 @@ void AudioSource::Deserialize(const nlohmann::json& fields, SceneLoadContext& co
     if (context.Read(fields, "clip", clipName)) {
         Halt();
         _clip = nullptr;
-        _clipName = clipName;
+        _clipName.clear();
         _clipNameGivenUp = false;
-        ResolvePending(false);  // the resources may not be ready while the boot scene loads
+        Ref<AudioClip> copied;  // a copy's clip that code set: the same object, no name
+        if (context.ReadAsset(fields, "clip", copied) && copied) {
+            _clip = copied;
+        } else {
+            _clipName = clipName;
+            ResolvePending(false);  // the resources may not be ready while the boot scene loads
+        }
     }
     context.Read(fields, "mute", _mute);
     context.Read(fields, "loop", _loop);
     float v = _volume;
     if (context.Read(fields, "volume", v)) SetVolume(v);
+}
+
+void AudioSource::Serialize(nlohmann::json& fields, SceneSaveContext& context) const {
+    if (!_clipName.empty())
+        context.Write(fields, "clip", _clipName);  // found again by name after a release, as here
+    else if (_clip)
+        context.WriteAsset(fields, "clip", _clip);
+    else
+        context.Write(fields, "clip", std::string());
+    context.Write(fields, "mute", _mute);
+    context.Write(fields, "loop", _loop);
+    context.Write(fields, "volume", _volume);
 }
 
 void AudioSource::ResolvePending(bool final) const {

@@ -17,8 +17,9 @@ public:
     ~AudioSource() override;
     std::string TypeName() const override { return "AudioSource"; }
     // Fields: "clip" (an asset name, looked up now or, when the lookup finds nothing yet, at the first Play
-    // or read of the clip), "mute", "volume", "loop".
+    // or read of the clip; in a copy, a clip code set is the same clip), "mute", "volume", "loop".
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void OnDestroy() override;
 
     // Null once the clip is released. Setting another clip stops what plays.

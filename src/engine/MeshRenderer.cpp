@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 
 namespace Engine {
 
@@ -17,6 +18,10 @@ void Renderer::Deserialize(const nlohmann::json& fields, SceneLoadContext& conte
     int order = _sortingOrder;
     if (context.Read(fields, "sortingOrder", order)) SetSortingOrder(order);
     context.Read(fields, "sortingLayerName", sortingLayerName);
+}
+void Renderer::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "sortingOrder", _sortingOrder);
+    ctx.Write(f, "sortingLayerName", sortingLayerName);
 }
 
 }  // namespace Engine

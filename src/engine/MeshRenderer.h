@@ -10,6 +10,7 @@ namespace Engine {
 class Renderer : public Component {
 public:
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
 
     // Orders renderers of one sorting layer: higher is drawn later, over lower ones (-32768..32767).
     int sortingOrder() const { return _sortingOrder; }

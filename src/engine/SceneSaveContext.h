@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -31,12 +32,26 @@ public:
     }
     template <class T>
     void WriteComponent(nlohmann::json& f, const char* key, const Ref<T>& ref) {
-        T* c = ref.get();
-        f[key] = Reference(c, c && c->gameObject().template GetComponent<T>() == c);
+        f[key] = Reference(ref);
     }
     template <class T>
     void WriteAsset(nlohmann::json& f, const char* key, const Ref<T>& ref) {
         f[key] = External(ref.get());
+    }
+    // A list of object or component references, null for an entry that reads as destroyed.
+    template <class T>
+    void WriteList(nlohmann::json& f, const char* key, const std::vector<Ref<T>>& list) {
+        nlohmann::json entries = nlohmann::json::array();
+        for (const Ref<T>& ref : list) entries.push_back(Reference(ref));
+        f[key] = std::move(entries);
+    }
+    template <class T>
+    nlohmann::json Reference(const Ref<T>& ref) {
+        T* target = ref.get();
+        if constexpr (std::is_base_of_v<GameObject, T>)
+            return Reference(static_cast<const GameObject*>(target));
+        else
+            return Reference(target, target && target->gameObject().template GetComponent<T>() == target);
     }
 
     // How a reference is written: null for none; "./path" for an object inside the tree ("." for its top)

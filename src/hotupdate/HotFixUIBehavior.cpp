@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Time.h"
 #include "hotupdate/HotFixManager.h"
 #include "shell/GlobalDefine.h"
@@ -105,6 +106,25 @@ void HotFixUIBehavior::Deserialize(const nlohmann::json& f, Engine::SceneLoadCon
     ctx.Read(f, "hf_iosload", hf_iosload);
     ctx.Read(f, "isShowTips", isShowTips);
     ctx.Read(f, "speed", speed);
+}
+void HotFixUIBehavior::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "sliderProgress", sliderProgress);
+    ctx.WriteComponent(f, "labelProgress", labelProgress);
+    ctx.WriteComponent(f, "_bg", _bg);
+    ctx.WriteComponent(f, "percentText", percentText);
+    ctx.Write(f, "downloadSure", downloadSure);
+    ctx.WriteComponent(f, "downloadText", downloadText);
+    ctx.WriteComponent(f, "sure", sure);
+    ctx.WriteComponent(f, "cancel", cancel);
+    ctx.Write(f, "tipsPanel", tipsPanel);
+    ctx.WriteComponent(f, "TipsPanel_Btn", TipsPanel_Btn);
+    ctx.WriteComponent(f, "tipsText", tipsText);
+    ctx.WriteComponent(f, "hf_bg", hf_bg);
+    ctx.WriteComponent(f, "hf_fill", hf_fill);
+    ctx.Write(f, "hf_load", hf_load);
+    ctx.Write(f, "hf_iosload", hf_iosload);
+    ctx.Write(f, "isShowTips", isShowTips);
+    ctx.Write(f, "speed", speed);
 }
 
 void HotFixUIBehavior::Awake() {

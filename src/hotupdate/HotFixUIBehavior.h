@@ -21,6 +21,7 @@ public:
     ~HotFixUIBehavior() override;
     std::string TypeName() const override { return "HotFixUIBehavior"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     void Awake() override;
     void Start() override;
     void Update() override;

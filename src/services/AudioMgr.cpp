@@ -6,6 +6,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Transform.h"
 
 using Engine::AudioSource;
@@ -41,6 +42,13 @@ void AudioMgr::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContex
         else
             Engine::Debug::LogError("AudioMgr: sourcePool entry " + path.dump() + " names no AudioSource");
     }
+}
+void AudioMgr::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    // An entry destroyed meanwhile is left out: reading it back would name no source.
+    nlohmann::json paths = nlohmann::json::array();
+    for (const auto& source : sourcePool)
+        if (source) paths.push_back(ctx.Reference(source));
+    f["sourcePool"] = std::move(paths);
 }
 
 void AudioMgr::Awake() {

@@ -16,6 +16,7 @@ public:
     std::string TypeName() const override { return "AudioMgr"; }
     // Field "sourcePool": a list of paths to objects carrying an audio source.
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     // Takes the audio sources of the direct children "ButtonClicked" and "Music" as the shared channels;
     // a child missing (or without an audio source) is an error line and that channel keeps its value.
     void Awake() override;

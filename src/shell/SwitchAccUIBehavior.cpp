@@ -3,6 +3,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 
 void SwitchAccUIBehavior::Deserialize(const nlohmann::json& f, Engine::SceneLoadContext& ctx) {
     ctx.ReadComponent(f, "sliderProgress", sliderProgress);
@@ -11,6 +12,14 @@ void SwitchAccUIBehavior::Deserialize(const nlohmann::json& f, Engine::SceneLoad
     ctx.Read(f, "canvasObj", canvasObj);
     ctx.Read(f, "panel_hor", panel_hor);
     ctx.Read(f, "panel_ver", panel_ver);
+}
+void SwitchAccUIBehavior::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "sliderProgress", sliderProgress);
+    ctx.WriteComponent(f, "labelProgress", labelProgress);
+    ctx.Write(f, "cameraObj", cameraObj);
+    ctx.Write(f, "canvasObj", canvasObj);
+    ctx.Write(f, "panel_hor", panel_hor);
+    ctx.Write(f, "panel_ver", panel_ver);
 }
 
 void SwitchAccUIBehavior::Start() {

@@ -10,6 +10,7 @@ class SwitchAccUIBehavior : public Engine::Component {
 public:
     std::string TypeName() const override { return "SwitchAccUIBehavior"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     void Start() override;
 
     // Portrait (preference "ScreenOrientation" non-zero) or landscape layout and reference resolution.

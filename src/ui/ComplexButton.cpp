@@ -6,6 +6,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// A list of references from an array of paths.
+// A list of references from an array of paths (null: an empty entry).
 template <class T>
 void ReadList(const nlohmann::json& fields, const char* key, const Engine::SceneLoadContext& context,
               std::vector<Engine::Ref<T>>& out, const std::string& owner) {
@@ -24,9 +25,9 @@ void ReadList(const nlohmann::json& fields, const char* key, const Engine::Scene
         throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " is not an array of paths");
     out.clear();
     for (const auto& path : fields[key]) {
-        if (!path.is_string())
+        if (!path.is_string() && !path.is_null())
             throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " holds a non-path");
-        Engine::GameObject* object = context.ResolveObject(path.get<std::string>());
+        Engine::GameObject* object = path.is_null() ? nullptr : context.ResolveObject(path.get<std::string>());
         if constexpr (std::is_same_v<T, Engine::GameObject>)
             out.emplace_back(object);
         else
@@ -47,6 +48,18 @@ void ComplexButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadC
     ReadList(fields, "labels", context, labels, name());
     ReadList(fields, "imgs", context, imgs, name());
     ReadList(fields, "objs", context, objs, name());
+}
+void ComplexButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "mainTgl", mainTgl);
+    ctx.WriteComponent(f, "mainSlider", mainSlider);
+    ctx.WriteComponent(f, "lockBtn", lockBtn);
+    ctx.WriteComponent(f, "normalBtn", normalBtn);
+    ctx.WriteComponent(f, "foreBtn", foreBtn);
+    ctx.WriteComponent(f, "overlayBtn", overlayBtn);
+    ctx.WriteComponent(f, "redDot", redDot);
+    ctx.WriteList(f, "labels", labels);
+    ctx.WriteList(f, "imgs", imgs);
+    ctx.WriteList(f, "objs", objs);
 }
 
 void ComplexButton::Clicked(const VoidDelegate& callback, const char* field) {

@@ -25,6 +25,7 @@ public:
 
     std::string TypeName() const override { return "ComplexButton"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     Engine::Ref<Engine::UI::Toggle> mainTgl;
     Engine::Ref<Engine::UI::Slider> mainSlider;

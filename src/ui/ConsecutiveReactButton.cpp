@@ -2,6 +2,7 @@
 #include "ui/ConsecutiveReactButton.h"
 
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Time.h"
 
 ConsecutiveReactButton::ConsecutiveReactButton() : _clock(&Engine::Time::realtimeSinceStartup) {}
@@ -10,6 +11,11 @@ void ConsecutiveReactButton::Deserialize(const nlohmann::json& fields, Engine::S
     Button::Deserialize(fields, context);
     context.Read(fields, "reactOnce", reactOnce);
     context.Read(fields, "reactInterval", reactInterval);
+}
+void ConsecutiveReactButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    Button::Serialize(f, ctx);
+    ctx.Write(f, "reactOnce", reactOnce);
+    ctx.Write(f, "reactInterval", reactInterval);
 }
 
 void ConsecutiveReactButton::OnPointerDown(Engine::EventSystems::PointerEventData& eventData) {

@@ -16,6 +16,7 @@ public:
         return typeName == "ConsecutiveReactButton" || Button::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     Engine::Events::Event<> onPointerDown;
     Engine::Events::Event<> onPointerUp;

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
@@ -33,6 +34,9 @@ SliderText::SliderText() {
 
 void SliderText::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.ReadComponent(fields, "text", text);
+}
+void SliderText::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "text", text);
 }
 
 std::string SliderText::Format(float value) {
@@ -74,6 +78,9 @@ CameraAnimationManager::CameraAnimationManager() {
 void CameraAnimationManager::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "m_cameraObj", m_cameraObj);
 }
+void CameraAnimationManager::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "m_cameraObj", m_cameraObj);
+}
 
 void CameraAnimationManager::Start() {
     if (auto* camera = m_cameraObj.get()) m_cameraShakeAni = camera->GetComponent<Engine::Animation>();
@@ -86,10 +93,17 @@ void CameraAnimationManager::ShakeCamera() {
 void IPadFit::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.ReadComponent(fields, "target", target);
 }
+void IPadFit::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "target", target);
+}
 
 void IpadFitMgr::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "zhedang_up", zhedang_up);
     context.Read(fields, "zhedang_down", zhedang_down);
+}
+void IpadFitMgr::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "zhedang_up", zhedang_up);
+    ctx.Write(f, "zhedang_down", zhedang_down);
 }
 
 void IpadFitMgr::Awake() {
@@ -100,4 +114,8 @@ void IpadFitMgr::Awake() {
 void CubeClass::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "size", size);
     context.Read(fields, "color", color);
+}
+void CubeClass::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "size", size);
+    ctx.Write(f, "color", color);
 }

@@ -22,6 +22,7 @@ public:
     SliderText();
     std::string TypeName() const override { return "SliderText"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     Engine::Ref<Engine::UI::Text> text;
     // The value rounded down, without decimals (2.9 gives "2", -0.5 gives "-1"); NaN gives "0", values
     // beyond a 32-bit integer are clamped to it.
@@ -52,6 +53,7 @@ public:
     CameraAnimationManager();
     std::string TypeName() const override { return "CameraAnimationManager"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     Engine::Ref<Engine::GameObject> m_cameraObj;
     Engine::Ref<Engine::Animation> m_cameraShakeAni;
     void Start() override;
@@ -62,6 +64,7 @@ class IPadFit : public Engine::Component {
 public:
     std::string TypeName() const override { return "IPadFit"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     Engine::Ref<Engine::RectTransform> target;
 };
 
@@ -69,6 +72,7 @@ class IpadFitMgr : public Engine::Component {
 public:
     std::string TypeName() const override { return "IpadFitMgr"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     Engine::Ref<Engine::GameObject> zhedang_up;
     Engine::Ref<Engine::GameObject> zhedang_down;
     void Awake() override;  // hides both cover bars
@@ -80,6 +84,7 @@ class CubeClass : public Engine::Component {
 public:
     std::string TypeName() const override { return "CubeClass"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     float size = 5;
     Engine::Color color{0, 0, 1, 1};
 };

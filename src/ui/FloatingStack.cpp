@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -44,6 +45,15 @@ void FloatingStack::Deserialize(const nlohmann::json& fields, Engine::SceneLoadC
             throw Engine::SceneError(TypeName() + " on \"" + name() + "\": " + key + ": " + e.what());
         }
     }
+}
+void FloatingStack::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "Width", Width);
+    ctx.Write(f, "Height", Height);
+    ctx.Write(f, "Offset", Offset);
+    f["XOffsetCurve"] = Engine::CurveToJson(XOffsetCurve);
+    f["YOffsetCurve"] = Engine::CurveToJson(YOffsetCurve);
+    f["AlphaCurve"] = Engine::CurveToJson(AlphaCurve);
+    f["ScaleCurve"] = Engine::CurveToJson(ScaleCurve);
 }
 
 FloatingStack::Entry& FloatingStack::ObtainEntry(float now) {

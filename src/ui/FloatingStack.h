@@ -37,6 +37,7 @@ public:
     void SetClock(Clock clock) { _clock = std::move(clock); }
 
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     void Update() override;
     void OnDisable() override;
 

@@ -11,6 +11,7 @@ class HUDImage : public UI::FloatingStack {
 public:
     std::string TypeName() const override { return "HUDImage"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     // The picture of each new image; reused images keep the one they were made with.
     Engine::Ref<Engine::Sprite> Sprite;

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/Widgets.h"
 
 void HUDText::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
@@ -13,6 +14,13 @@ void HUDText::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext
     context.Read(fields, "Font", Font);
     context.Read(fields, "Alignment", Alignment);
     context.Read(fields, "FontStyle", FontStyle);
+}
+void HUDText::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    FloatingStack::Serialize(f, ctx);
+    ctx.Write(f, "FontSize", FontSize);
+    ctx.Write(f, "Font", Font);
+    ctx.Write(f, "Alignment", Alignment);
+    ctx.Write(f, "FontStyle", FontStyle);
 }
 
 void HUDText::Add(const std::string& text, Engine::Color c, float stayDuration) {

@@ -9,6 +9,7 @@ class HUDText : public UI::FloatingStack {
 public:
     std::string TypeName() const override { return "HUDText"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     int FontSize = 14;
     std::string Font;   // a font name; the host draws every label with its one CJK font

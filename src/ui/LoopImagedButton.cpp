@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
 #include "engine/ui/Widgets.h"
 
@@ -15,10 +16,15 @@ void LoopImagedButton::Deserialize(const nlohmann::json& fields, Engine::SceneLo
         throw Engine::SceneError("LoopImagedButton on \"" + name() + "\": images is not an array of paths");
     images.clear();
     for (const auto& path : fields["images"]) {
-        if (!path.is_string())
+        if (!path.is_string() && !path.is_null())
             throw Engine::SceneError("LoopImagedButton on \"" + name() + "\": images holds a non-path");
-        images.emplace_back(context.ResolveComponent<Engine::UI::Image>(path.get<std::string>()));
+        images.emplace_back(path.is_null() ? nullptr
+                                           : context.ResolveComponent<Engine::UI::Image>(path.get<std::string>()));
     }
+}
+void LoopImagedButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    Button::Serialize(f, ctx);
+    ctx.WriteList(f, "images", images);
 }
 
 void LoopImagedButton::Awake() {

@@ -18,6 +18,7 @@ public:
         return typeName == "LoopImagedButton" || Button::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     std::vector<Engine::Ref<Engine::UI::Image>> images;  // missing pictures are skipped
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
 
 void RedDot::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
@@ -20,4 +21,11 @@ void RedDot::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext&
     if (!ids.is_array() || read.size() != ids.size())
         throw Engine::SceneError("RedDot on \"" + name() + "\": triggerIds is not an array of integers");
     SetTriggerIds(std::move(read));
+}
+void RedDot::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "rootName", rootName);
+    ctx.Write(f, "dotName", dotName);
+    ctx.Write(f, "parentName", parentName);
+    ctx.Write(f, "isLeaf", isLeaf);
+    f["triggerIds"] = *triggerIds;
 }

@@ -12,6 +12,7 @@ class RedDot : public Engine::Component {
 public:
     std::string TypeName() const override { return "RedDot"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     std::string rootName;
     std::string dotName;

@@ -3,6 +3,7 @@
 
 #include "engine/Debug.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 
@@ -13,6 +14,14 @@ void ScrollRectItem::Deserialize(const nlohmann::json& fields, Engine::SceneLoad
     context.ReadComponent(fields, "imgIcon", imgIcon);
     context.ReadComponent(fields, "labelNum", labelNum);
     context.ReadComponent(fields, "imgSelected", imgSelected);
+}
+void ScrollRectItem::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "itemBtn", itemBtn);
+    ctx.WriteComponent(f, "imgIconBack", imgIconBack);
+    ctx.WriteComponent(f, "imgFrame", imgFrame);
+    ctx.WriteComponent(f, "imgIcon", imgIcon);
+    ctx.WriteComponent(f, "labelNum", labelNum);
+    ctx.WriteComponent(f, "imgSelected", imgSelected);
 }
 
 void ScrollRectItem::Start() {

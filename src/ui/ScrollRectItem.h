@@ -19,6 +19,7 @@ public:
 
     std::string TypeName() const override { return "ScrollRectItem"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     Engine::Ref<Engine::UI::Button> itemBtn;
     Engine::Ref<Engine::UI::Image> imgIconBack;

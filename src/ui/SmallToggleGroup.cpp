@@ -4,6 +4,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Toggle.h"
@@ -18,6 +19,10 @@ SmallToggleGroup::SmallToggleGroup() {
 void SmallToggleGroup::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "fadeTime", fadeTime);
     context.Read(fields, "moveTime", moveTime);
+}
+void SmallToggleGroup::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "fadeTime", fadeTime);
+    ctx.Write(f, "moveTime", moveTime);
 }
 
 void SmallToggleGroup::Start() {

@@ -17,6 +17,7 @@ public:
     SmallToggleGroup();
     std::string TypeName() const override { return "SmallToggleGroup"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     std::vector<Engine::Ref<Engine::UI::Toggle>> smallToggles;
     float fadeTime = 0.1f;

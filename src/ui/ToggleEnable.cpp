@@ -4,11 +4,15 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/Transform.h"
 #include "engine/tween/Tweens.h"
 
 void ToggleEnable::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "Type", Type);
+}
+void ToggleEnable::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.Write(f, "Type", Type);
 }
 
 void ToggleEnable::Start() {

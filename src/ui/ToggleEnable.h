@@ -15,6 +15,7 @@ class ToggleEnable : public Engine::Component {
 public:
     std::string TypeName() const override { return "ToggleEnable"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     // Which children take part: 1 every child, 2 those at even positions, anything else none.
     int Type = 2;

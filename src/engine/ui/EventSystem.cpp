@@ -42,7 +42,6 @@ void EventSystem::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "sendNavigationEvents", sendNavigationEvents);
     ctx.Read(f, "firstSelectedGameObject", firstSelectedGameObject);
 }
-
 void EventSystem::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "pixelDragThreshold", pixelDragThreshold);
     ctx.Write(f, "sendNavigationEvents", sendNavigationEvents);

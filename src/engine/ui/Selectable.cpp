@@ -46,7 +46,6 @@ void Selectable::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
         ctx.Read(c, "fadeDuration", colors.fadeDuration);
     }
 }
-
 void Selectable::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "interactable", interactable);
     f["transition"] = EnumName(kTransitions, transition);

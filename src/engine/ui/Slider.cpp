@@ -34,7 +34,6 @@ void Slider::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     if (ctx.Read(f, "value", v)) SetValueWithoutNotify(v);
     UpdateVisuals();
 }
-
 void Slider::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     Selectable::Serialize(f, ctx);
     ctx.WriteComponent(f, "fillRect", fillRect);

@@ -27,7 +27,6 @@ void Toggle::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "isOn", _isOn);  // the state as saved: no listener hears it, the group settles at Start
     ShowGraphic();
 }
-
 void Toggle::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     Selectable::Serialize(f, ctx);
     f["toggleTransition"] = EnumName(kToggleTransitions, toggleTransition);
@@ -102,7 +101,6 @@ void Toggle::ShowGraphic() {
 void ToggleGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "allowSwitchOff", allowSwitchOff);
 }
-
 void ToggleGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "allowSwitchOff", allowSwitchOff);
 }

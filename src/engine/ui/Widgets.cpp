@@ -25,10 +25,17 @@ namespace Engine::UI {
 void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "sortingOrder", sortingOrder);
 }
+void Canvas::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "sortingOrder", sortingOrder);
+}
 
 void CanvasScaler::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "referenceResolution", referenceResolution);
     ctx.Read(f, "matchWidthOrHeight", matchWidthOrHeight);
+}
+void CanvasScaler::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "referenceResolution", referenceResolution);
+    ctx.Write(f, "matchWidthOrHeight", matchWidthOrHeight);
 }
 
 void CanvasGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
@@ -37,7 +44,6 @@ void CanvasGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "blocksRaycasts", blocksRaycasts);
     ctx.Read(f, "ignoreParentGroups", ignoreParentGroups);
 }
-
 void CanvasGroup::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "alpha", alpha);
     ctx.Write(f, "interactable", interactable);
@@ -61,6 +67,10 @@ bool GroupsAllowInteraction(const GameObject& object) {
 void Graphic::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "color", color);
     ctx.Read(f, "raycastTarget", raycastTarget);
+}
+void Graphic::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "color", color);
+    ctx.Write(f, "raycastTarget", raycastTarget);
 }
 
 void Text::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
@@ -99,11 +109,32 @@ const Asset* Image::shownPicture() const {
     _foundFor = sprite;
     return _found.get();
 }
+void Text::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Graphic::Serialize(f, ctx);
+    ctx.Write(f, "text", text);
+    ctx.Write(f, "fontSize", fontSize);
+}
+
+void RawImage::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    Graphic::Deserialize(f, ctx);
+    ctx.ReadAsset(f, "texture", texture);
+}
+void RawImage::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Graphic::Serialize(f, ctx);
+    ctx.WriteAsset(f, "texture", texture);
+}
 
 void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     Graphic::Deserialize(f, ctx);
     ctx.Read(f, "sprite", sprite);
     ctx.Read(f, "fillAmount", fillAmount);
+    ctx.ReadAsset(f, "picture", picture);  // a copy's picture that code set
+}
+void Image::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    Graphic::Serialize(f, ctx);
+    ctx.Write(f, "sprite", sprite);
+    ctx.Write(f, "fillAmount", fillAmount);
+    ctx.WriteAsset(f, "picture", picture);
 }
 
 void RegisterWidgetComponents() {

@@ -22,6 +22,7 @@ class Canvas : public Component {
 public:
     std::string TypeName() const override { return "Canvas"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     int sortingOrder = 0;
 };
 
@@ -29,6 +30,7 @@ class CanvasScaler : public Component {
 public:
     std::string TypeName() const override { return "CanvasScaler"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
 };
@@ -59,6 +61,7 @@ public:
         return typeName == "Graphic" || Component::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     Color color;
     bool raycastTarget = true;
     // The alpha of the graphic's renderer, apart from its colour (a toggle hides its check mark with 0);
@@ -74,6 +77,7 @@ public:
         return typeName == "Text" || Graphic::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     std::string text;
     int fontSize = 14;
     // Where the lines sit in the rectangle (centred unless told) and their face.
@@ -99,6 +103,7 @@ public:
         return typeName == "Image" || Graphic::IsA(typeName);
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     std::string sprite;  // asset name of the picture shown, found through the picture lookup
     float fillAmount = 1;
     // The picture set by code (a sprite or a texture); when null, the one `sprite` names is shown, and
@@ -123,6 +128,9 @@ Asset* LookUpPicture(const std::string& assetName);
 class RawImage : public Graphic {
 public:
     std::string TypeName() const override { return "RawImage"; }
+    // The texture is given by code; a copy shows the same one.
+    void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     Ref<Asset> texture;  // owned by its bundle; reads as null once the bundle has released it
 };
 

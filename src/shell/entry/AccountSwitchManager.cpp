@@ -4,6 +4,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "lua/binding/LuaLooper.h"
 #include "resources/IResourcesManager.h"
 #include "shell/Provider.h"
@@ -11,6 +12,9 @@
 
 void AccountSwitchManager::Deserialize(const nlohmann::json& f, Engine::SceneLoadContext& ctx) {
     ctx.ReadComponent(f, "ui", ui);
+}
+void AccountSwitchManager::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
+    ctx.WriteComponent(f, "ui", ui);
 }
 
 void AccountSwitchManager::DestroyUIRoot() {

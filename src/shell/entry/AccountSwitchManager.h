@@ -12,6 +12,7 @@ class AccountSwitchManager : public Engine::Component {
 public:
     std::string TypeName() const override { return "AccountSwitchManager"; }
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
+    void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
 
     void SwitchAccount();
     void SwitchHotFixStart();

@@ -5,8 +5,8 @@
 
 namespace Engine {
 namespace {
-void AddTree(const GameObject* o, std::vector<const GameObject*>& out) {
-    out.push_back(o);
+void AddTree(const GameObject* o, std::unordered_map<const GameObject*, int>& out) {
+    out.emplace(o, static_cast<int>(out.size()));
     for (const GameObject* child : o->children()) AddTree(child, out);
 }
 }  // namespace
@@ -26,8 +26,8 @@ void SceneSaveContext::Write(nlohmann::json& f, const char* key, Color v) const 
 }
 
 int SceneSaveContext::IndexInTree(const GameObject* target) const {
-    auto it = std::find(_tree.begin(), _tree.end(), target);
-    return it == _tree.end() ? -1 : static_cast<int>(it - _tree.begin());
+    auto it = _tree.find(target);
+    return it == _tree.end() ? -1 : it->second;
 }
 
 nlohmann::json SceneSaveContext::Reference(const GameObject* target) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -68,7 +69,7 @@ private:
     int IndexInTree(const GameObject* target) const;  // -1 outside the tree
 
     const GameObject* _root;
-    std::vector<const GameObject*> _tree;  // the tree, top first, depth first
+    std::unordered_map<const GameObject*, int> _tree;  // each object's place: top first, depth first
     std::vector<Ref<Object>> _externals;
 };
 

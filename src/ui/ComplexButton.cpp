@@ -6,8 +6,8 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
-#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -27,7 +27,8 @@ void ReadList(const nlohmann::json& fields, const char* key, const Engine::Scene
     for (const auto& path : fields[key]) {
         if (!path.is_string() && !path.is_null())
             throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " holds a non-path");
-        Engine::GameObject* object = path.is_null() ? nullptr : context.ResolveObject(path.get<std::string>());
+        Engine::GameObject* object =
+            path.is_null() ? nullptr : context.ResolveObject(path.get<std::string>());
         if constexpr (std::is_same_v<T, Engine::GameObject>)
             out.emplace_back(object);
         else

@@ -5,8 +5,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
-#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/Widgets.h"
 
 void LoopImagedButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
@@ -18,8 +18,8 @@ void LoopImagedButton::Deserialize(const nlohmann::json& fields, Engine::SceneLo
     for (const auto& path : fields["images"]) {
         if (!path.is_string() && !path.is_null())
             throw Engine::SceneError("LoopImagedButton on \"" + name() + "\": images holds a non-path");
-        images.emplace_back(path.is_null() ? nullptr
-                                           : context.ResolveComponent<Engine::UI::Image>(path.get<std::string>()));
+        images.emplace_back(
+            path.is_null() ? nullptr : context.ResolveComponent<Engine::UI::Image>(path.get<std::string>()));
     }
 }
 void LoopImagedButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {

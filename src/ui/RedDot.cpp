@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/SceneLoadContext.h"
-#include "engine/SceneSaveContext.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneSaveContext.h"
 
 void RedDot::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.Read(fields, "rootName", rootName);

@@ -77,7 +77,14 @@ std::map<std::string, json> Samples() {
                                       {"childControlWidth", false},
                                       {"childControlHeight", false},
                                       {"reverseArrangement", true}});
+    const json shadow = {
+        {"effectColor", {1, 0, 0, 0.5}}, {"effectDistance", {2, -3}}, {"useGraphicAlpha", false}};
+    const json text = {{"color", colour}, {"raycastTarget", false}, {"text", "hi"}, {"fontSize", 20}};
     return {
+        {"Shadow", shadow},
+        {"Outline", shadow},
+        {"NicerOutline", shadow},
+        {"EmojiText", Merged(text, {{"atlas", "emoji.png"}})},
         {"ContentSizeFitter", {{"horizontalFit", "MinSize"}, {"verticalFit", "PreferredSize"}}},
         {"HorizontalLayoutGroup", line},
         {"VerticalLayoutGroup", line},
@@ -117,7 +124,7 @@ std::map<std::string, json> Samples() {
         {"CanvasScaler", {{"referenceResolution", {720, 1280}}, {"matchWidthOrHeight", 0.5}}},
         {"CanvasGroup",
          {{"alpha", 0.5}, {"interactable", false}, {"blocksRaycasts", false}, {"ignoreParentGroups", true}}},
-        {"Text", {{"color", colour}, {"raycastTarget", false}, {"text", "hi"}, {"fontSize", 20}}},
+        {"Text", text},
         {"Image",
          {{"color", colour},
           {"raycastTarget", false},
@@ -240,7 +247,8 @@ const char* kNoFields[] = {"GraphicRaycaster",
                            "CopyRectTransformItem",
                            "AwakePlayAni",
                            "AwakeAlphaAnime",
-                           "Draggable"};
+                           "Draggable",
+                           "RectMask2D"};
 
 class ComponentRoundTrip : public ::testing::Test {
 protected:

@@ -14,6 +14,18 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+# Dear ImGui 1.86 (libimgui-dev): the library, and the SDL-renderer backend it ships only as example source.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_path(VANTRA_IMGUI_BACKENDS_DIR imgui_impl_sdlrenderer.h PATHS ${IMGUI_INCLUDE_DIRS}
+  PATH_SUFFIXES backends NO_DEFAULT_PATH)
+find_file(VANTRA_IMGUI_SDLRENDERER_SOURCE imgui_impl_sdlrenderer.cpp
+  PATHS /usr/share/doc/libimgui-dev/examples/backends NO_DEFAULT_PATH)
+if(NOT VANTRA_IMGUI_BACKENDS_DIR OR NOT VANTRA_IMGUI_SDLRENDERER_SOURCE)
+  message(FATAL_ERROR "Dear ImGui's SDL-renderer backend was not found: it comes with libimgui-dev as "
+    "imgui_impl_sdlrenderer.cpp among the package's examples (and its header among the backends). "
+    "Install the package with scripts/install-deps; a system that leaves out documentation files "
+    "(dpkg path-exclude of /usr/share/doc) must keep /usr/share/doc/libimgui-dev/examples/backends.")
+endif()
 # The interface font: WQY Micro Hei (fonts-wqy-microhei) carries the Chinese glyphs of the shell's texts.
 find_file(VANTRA_UI_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH REQUIRED)
 find_package(GTest REQUIRED)

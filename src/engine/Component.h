@@ -54,6 +54,9 @@ public:
     virtual void EarlyUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // The immediate-mode interface pass (engine/render/Gui.h), after the canvases, every frame while a
+    // component that has it is active.
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool) {}

@@ -17,10 +17,11 @@ enum class Hook : uint8_t {
     ApplicationFocus,
     ApplicationPause,
     ApplicationQuit,
-    EarlyUpdate
+    EarlyUpdate,
+    GUI
 };
-constexpr int kHookCount = 7;
-using HookMask = uint8_t;
+constexpr int kHookCount = 8;
+using HookMask = uint16_t;
 constexpr HookMask HookBit(Hook hook) {
     return static_cast<HookMask>(1u << static_cast<unsigned>(hook));
 }
@@ -54,6 +55,10 @@ concept InheritsEarlyUpdate = requires {
     requires std::is_same_v<decltype(&T::EarlyUpdate), void (Component::*)()>;
 };
 template <class T>
+concept InheritsGUI = requires {
+    requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+};
+template <class T>
 concept InheritsQuit = requires {
     requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>;
 };
@@ -70,6 +75,7 @@ constexpr HookMask HooksOf() {
     if constexpr (!Detail::InheritsPause<T>) mask |= HookBit(Hook::ApplicationPause);
     if constexpr (!Detail::InheritsQuit<T>) mask |= HookBit(Hook::ApplicationQuit);
     if constexpr (!Detail::InheritsEarlyUpdate<T>) mask |= HookBit(Hook::EarlyUpdate);
+    if constexpr (!Detail::InheritsGUI<T>) mask |= HookBit(Hook::GUI);
     return mask;
 }
 

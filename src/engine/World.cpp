@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/GuiPass.h"
 
 namespace Engine {
 namespace {
@@ -199,10 +200,27 @@ void World::Step(double dt) {
     _tasks.RunTaskPhase(_taskBudget);
     ForEachActive(Hook::LateUpdate, [](Component* c) { c->LateUpdate(); });
     if (canvasUpdate) canvasUpdate();
+    RunGuiPass();
     _tasks.RunEndOfFrame();
     ProcessDestroyQueue();
     // Close the holes destroyed components left, once per frame, in lists they have made at least half holes.
     _hooks.Compact();
+}
+
+// Only while an active component has OnGUI: opening the pass costs the driver a frame of its own.
+void World::RunGuiPass() {
+    if (!GuiPass::Installed()) return;
+    bool began = false;
+    ForEachActive(Hook::GUI, [&](Component* c) {
+        if (!began) GuiPass::Begin(unscaledDeltaTime);
+        began = true;
+        c->OnGUI();
+    });
+    if (began) {
+        GuiPass::End();
+    } else {
+        GuiPass::Idle();
+    }
 }
 
 void World::SendFocus(bool hasFocus) {

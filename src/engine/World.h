@@ -41,7 +41,8 @@ public:
     size_t rootSlots() const { return _roots.slots(); }
 
     // Runs one frame: pending starts, fixed steps, early updates (input), updates, resumed tasks, after-frame
-    // updates, end of frame (end-of-frame tasks, then pending destruction).
+    // updates, the canvases' layout, the immediate-mode interface pass (OnGUI), end of frame (end-of-frame
+    // tasks, then pending destruction).
     void Step(double deltaTime);
     void SendFocus(bool hasFocus);
     void SendPause(bool paused);
@@ -108,6 +109,7 @@ private:
     template <class Fn>
     void ForEachActive(Hook hook, Fn&& fn);
     void ProcessDestroyQueue();
+    void RunGuiPass();
     // Asks the processor for the memory the teardown of a queued object reads, one stage of pointers deeper
     // each call (kPrefetchStages in all), so a batch's cache misses overlap instead of waiting in turn.
     static constexpr int kPrefetchStages = 5;

@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/ScreenReadBack.h"
+#include "engine/render/GuiFrame.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ScreenReadBackSource.h"
@@ -31,12 +32,14 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
 ScreenHost::ScreenHost(bool window, std::string screenshotFile)
     : _wantWindow(window), _screenshotFile(std::move(screenshotFile)) {
     Engine::Render::InstallScreenReadBack();  // shell code reads the screen through the engine core
+    Engine::Render::InstallGuiPass();         // components' OnGUI, drawn over the canvases
 }
 
 ScreenHost::~ScreenHost() {
     Engine::ScreenReadBack::Uninstall();
     _window.reset();
     Engine::Render::ScreenCapture::Release();
+    Engine::Render::UninstallGuiPass();
 }
 
 bool ScreenHost::Open(std::string& error) {

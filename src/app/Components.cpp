@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#include "diagnostics/Console4Build.h"
+#include "diagnostics/IDebugger.h"
+#include "diagnostics/ShowFPS.h"
+#include "diagnostics/demo.h"
 #include "engine/Animation.h"
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
@@ -47,6 +51,10 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<AndroidSDKController>("AndroidSDKController");
     ComponentRegistry::Register<IAPManager>("IAPManager");
     UI::RegisterComponents();
+    ComponentRegistry::Register<Console4Build>("Console4Build");
+    ComponentRegistry::Register<IDebugger>("IDebugger");
+    ComponentRegistry::Register<ShowFPS>("ShowFPS");
+    ComponentRegistry::Register<demo>("demo");
 }
 
 void ConfigureEditorScripts(bool editor, const std::string& scriptsDir) {

@@ -21,10 +21,15 @@ struct Remembered {
     std::map<int, Rect> windows;
     std::map<ImGuiID, Vector2> scrolls;
     int frameOfLabels = -1;
-    int labels = 0;  // free labels so far in this pass
+    int labels = 0;       // free labels so far in this pass
+    int generation = -1;  // of the interface context all this belongs to
 };
 Remembered& R() {
     static Remembered remembered;  // main thread only
+    if (remembered.generation != Render::GuiFrame::generation()) {
+        remembered = Remembered{};
+        remembered.generation = Render::GuiFrame::generation();
+    }
     return remembered;
 }
 

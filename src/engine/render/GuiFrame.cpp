@@ -56,6 +56,8 @@ struct GuiFrame::Drawer {
 };
 
 namespace {
+int g_generation = 0;
+
 std::unique_ptr<GuiFrame>& Shared() {
     static std::unique_ptr<GuiFrame> frame;  // main thread only, like the scene it draws
     return frame;
@@ -92,6 +94,10 @@ GuiFrame& GuiFrame::Instance() {
     return *frame;
 }
 
+int GuiFrame::generation() {
+    return g_generation;
+}
+
 bool GuiFrame::Exists() {
     return Shared() != nullptr;
 }
@@ -103,6 +109,7 @@ void GuiFrame::Release() {
 GuiFrame::GuiFrame() : _fonts(std::make_unique<Fonts>()), _drawer(std::make_unique<Drawer>()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    ++g_generation;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of the interface is written to disk
     io.LogFilename = nullptr;

@@ -18,6 +18,8 @@ public:
     // Ends the context and its drawing resources, when one exists.
     static void Release();
     static bool Exists();
+    // Counts the contexts made so far: what callers remember of an earlier one is void in a new one.
+    static int generation();
     ~GuiFrame();
 
     // Opens a frame at the screen's size; `dt` is the real time since the last frame.

@@ -45,22 +45,24 @@ protected:
         std::ofstream(file) << scene.dump(2);
         return file;
     }
-    Result Run(const std::string& name, const std::string& events) {
+    Result Run(const std::string& name, const std::string& events, std::vector<std::string> extra = {}) {
         fs::path run = dir / name;
         fs::create_directories(run);
         std::ofstream(run / "events.txt") << events;
         Result result;
-        result.run = TestSupport::RunVantra(
-            {"run",           "--editor",
-             "--scripts",     TestSupport::SourcePath("tests/integration/scripts/console"),
-             "--scene",       BootSceneKeepingTen().string(),
-             "--native",      (run / "events.txt").string(),
-             "--data",        (run / "p").string(),
-             "--content-url", "http://127.0.0.1:9/",
-             "--fps",         "0",
-             "--frames",      "300",
-             "--screen",      "640x360",
-             "--screenshot",  (run / "shot.png").string()});
+        std::vector<std::string> args = {
+            "run",           "--editor",
+            "--scripts",     TestSupport::SourcePath("tests/integration/scripts/console"),
+            "--scene",       BootSceneKeepingTen().string(),
+            "--native",      (run / "events.txt").string(),
+            "--data",        (run / "p").string(),
+            "--content-url", "http://127.0.0.1:9/",
+            "--fps",         "0",
+            "--frames",      "300",
+            "--screen",      "640x360",
+            "--screenshot",  (run / "shot.png").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        result.run = TestSupport::RunVantra(args);
         std::string bytes = Engine::ReadWholeFile((run / "shot.png").string()).value_or("");
         result.shot = Engine::Render::DecodeImage(std::vector<uint8_t>(bytes.begin(), bytes.end()));
         if (fs::exists(run / "p" / "Log"))
@@ -113,6 +115,17 @@ TEST_F(ConsoleRun, TheBackKeyShowsTheConsoleAndTwoPressesHideIt) {
     EXPECT_EQ(CountInWindow(*hidden.shot, IsRed), 0);
     EXPECT_EQ(CountInWindow(*hidden.shot, IsYellow), 0);
     EXPECT_NE(shown.shot->At(320, 180), hidden.shot->At(320, 180));
+}
+
+TEST_F(ConsoleRun, AWindowedRunShowsTheSameConsole) {
+    Result headless = Run("headless", "0.3 @key Escape\n");
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window with no display to show it on
+    Result windowed = Run("windowed", "0.3 @key Escape\n", {"--window"});
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(windowed.run.exitCode, 0) << windowed.run.output;
+    ASSERT_TRUE(headless.shot && windowed.shot);
+    EXPECT_GT(CountInWindow(*windowed.shot, IsRed), 100);
+    EXPECT_EQ(headless.shot->rgba, windowed.shot->rgba);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -58,6 +61,16 @@ struct GuiFrame::Drawer {
 namespace {
 int g_generation = 0;
 
+// The interface's own message (its format is the library's, never a caller's text).
+void LogRecovery(void*, const char* fmt, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Debug::LogWarning(std::string("immediate-mode interface: ") + text);
+}
+
 std::unique_ptr<GuiFrame>& Shared() {
     static std::unique_ptr<GuiFrame> frame;  // main thread only, like the scene it draws
     return frame;
@@ -90,7 +103,7 @@ void LoadFonts(std::map<int, ImFont*>& bySize, const std::set<int>& sizes) {
 
 GuiFrame& GuiFrame::Instance() {
     auto& frame = Shared();
-    if (!frame) frame.reset(new GuiFrame());
+    if (!frame) frame = std::make_unique<GuiFrame>(Key{});
     return *frame;
 }
 
@@ -106,7 +119,7 @@ void GuiFrame::Release() {
     Shared().reset();
 }
 
-GuiFrame::GuiFrame() : _fonts(std::make_unique<Fonts>()), _drawer(std::make_unique<Drawer>()) {
+GuiFrame::GuiFrame(Key) : _fonts(std::make_unique<Fonts>()), _drawer(std::make_unique<Drawer>()) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ++g_generation;
@@ -176,6 +189,9 @@ void GuiFrame::Begin(double dt) {
 
 void GuiFrame::End() {
     if (!_inFrame) return;
+    // An OnGUI that threw (logged by the world) may have left windows open: they are closed here, with a
+    // line saying so, rather than failing the interface's own checks.
+    ImGui::ErrorCheckEndFrameRecover(LogRecovery);
     ImGui::Render();
     _inFrame = false;
     _hasDrawing = true;

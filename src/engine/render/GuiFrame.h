@@ -41,8 +41,11 @@ public:
     ImFont* Font(int pixelSize, float& scale);
     static constexpr int kBaseFontSize = 20;
 
+    // Made by Instance only.
+    struct Key {};
+    explicit GuiFrame(Key);
+
 private:
-    GuiFrame();
     struct Fonts;
     struct Drawer;
     void RebuildFontsIfAsked();

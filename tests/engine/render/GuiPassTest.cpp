@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/ComponentHooks.h"
@@ -164,6 +165,26 @@ TEST_F(GuiPassTest, ATapFromTheEngineInputClicksAButton) {
     Frame(world);
     Frame(world);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuiPassTest, AnOnGuiThatThrowsInsideAWindowLeavesTheNextPassWhole) {
+    World world;
+    auto& drawing = GameObject::Create("Gui").AddComponent<Drawing>();
+    bool fail = true;
+    int drawn = 0;
+    drawing.draw = [&] {
+        GUI::Window(3, Rect{0, 0, 200, 100}, "Throws", [&] {
+            if (fail) throw std::runtime_error("broken OnGUI");
+            GUI::Label("fine");
+            ++drawn;
+        });
+    };
+    Frame(world);  // the world logs the exception; the pass closes what was left open
+    fail = false;
+    Frame(world);
+    Frame(world);
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(ScreenCapture::ReadPixels().width, 400);
 }
 
 }  // namespace

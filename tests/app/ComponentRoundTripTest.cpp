@@ -224,6 +224,14 @@ std::map<std::string, json> Samples() {
         {"ConsecutiveReactButton", Merged(selectable, {{"reactOnce", true}, {"reactInterval", 0.5}})},
         {"SmallToggleGroup", {{"fadeTime", 0.5}, {"moveTime", 0.25}}},
         {"LoopImagedButton", Merged(selectable, {{"images", {"./Image", nullptr}}})},
+        {"Console4Build",
+         {{"isLimitedCount", false},
+          {"numMaxCount", 12},
+          {"switchKeyCode", "Backspace"},
+          {"isEnabledByShakeDevice", false},
+          {"shakeMagnitude", 5.5}}},
+        {"IDebugger", {{"OnMemoryGUI", true}, {"_updateInterval", 0.25}}},
+        {"ShowFPS", {{"_updateInterval", 1}, {"_rect", {10, 20, 300, 40}}}},
     };
 }
 
@@ -232,6 +240,7 @@ const char* kNoFields[] = {"GraphicRaycaster",
                            "StandaloneInputModule",
                            "CustomStandaloneInputModule",
                            "LogManager",
+                           "demo",
                            "Main",
                            "MonoStub",
                            "IResourcesManager",

@@ -200,7 +200,7 @@ void GuiFrame::End() {
 void GuiFrame::DrawOnto(SDL_Surface* surface) {
     if (!_hasDrawing || !surface) return;
     ImDrawData* data = ImGui::GetDrawData();
-    if (!data || !data->Valid) return;
+    if (!data || !data->Valid || data->TotalVtxCount == 0) return;  // nothing shown: no texture made either
     if (_drawer->surface != surface) {
         _drawer->Close();
         _drawer->renderer = SDL_CreateSoftwareRenderer(surface);

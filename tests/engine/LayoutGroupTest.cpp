@@ -9,6 +9,7 @@
 #include "engine/Instantiate.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneSaveContext.h"
+#include "engine/Texture.h"
 #include "engine/World.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -574,6 +575,29 @@ TEST(LayoutComponents, ACopyHasTheSameFieldsAndReferencesItsOwnParts) {
     auto* element = copy.transform().Find("Content/Row")->gameObject().GetComponent<LayoutElement>();
     EXPECT_EQ(element->layoutPriority(), 4);
     EXPECT_EQ(element->preferredWidth(), 30);
+}
+
+TEST(Image, OffersItsPicturesSizeToTheLayout) {
+    World world;
+    Texture picture("badge.png", "", 40, 30);
+    GameObject& row = GameObject::Create("Row", nullptr, true);
+    auto& group = row.AddComponent<HorizontalLayoutGroup>();
+    group.SetChildForceExpandWidth(false);
+    group.SetChildForceExpandHeight(false);
+    group.SetSpacing(5);
+    auto& pictured = GameObject::Create("Pictured", &row, true).AddComponent<Image>();
+    pictured.picture = &picture;
+    GameObject::Create("Plain", &row, true).AddComponent<Image>();  // no picture: no size of its own
+    auto& sized = GameObject::Create("Sized", &row, true).AddComponent<Image>();
+    sized.picture = &picture;
+    sized.gameObject().AddComponent<LayoutElement>().SetPreferredWidth(12);  // the element's priority wins
+    auto& fitter = row.AddComponent<ContentSizeFitter>();
+    fitter.SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    fitter.SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.rectTransform());
+    EXPECT_EQ(RectSizeOf(*row.rectTransform()), (Vector2{40 + 5 + 0 + 5 + 12, 30}));
+    EXPECT_EQ(RectSizeOf(*pictured.gameObject().rectTransform()), (Vector2{40, 30}));
+    EXPECT_EQ(RectSizeOf(*sized.gameObject().rectTransform()), (Vector2{12, 30}));
 }
 
 }  // namespace

@@ -124,6 +124,16 @@ void RawImage::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.WriteAsset(f, "texture", texture);
 }
 
+float Image::preferredWidth() const {
+    const Asset* shown = shownPicture();
+    return shown ? static_cast<float>(shown->width()) : 0;
+}
+
+float Image::preferredHeight() const {
+    const Asset* shown = shownPicture();
+    return shown ? static_cast<float>(shown->height()) : 0;
+}
+
 void Image::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     Graphic::Deserialize(f, ctx);
     ctx.Read(f, "sprite", sprite);

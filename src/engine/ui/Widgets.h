@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RaycastFilter.h"
 #include "engine/ui/Slider.h"  // IWYU pragma: export
 #include "engine/ui/TextAnchor.h"
@@ -96,7 +97,9 @@ public:
     virtual const std::vector<InlinePicture>& inlinePictures() const;
 };
 
-class Image : public Graphic {
+// Offers its picture's size in pixels (canvas units) as its preferred size to a parent layout, none for a
+// plain rectangle; a layout sees a new picture when next laid out (LayoutRebuilder::MarkLayoutForRebuild).
+class Image : public Graphic, public ILayoutElement {
 public:
     std::string TypeName() const override { return "Image"; }
     bool IsA(const std::string& typeName) const override {
@@ -104,6 +107,10 @@ public:
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+    float preferredWidth() const override;
+    float preferredHeight() const override;
     std::string sprite;  // asset name of the picture shown, found through the picture lookup
     float fillAmount = 1;
     // The picture set by code (a sprite or a texture); when null, the one `sprite` names is shown, and

@@ -12,7 +12,8 @@ bool ReadNumber(std::string_view s, float& out) {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    // Cells lie inside a picture: coordinates past a million pixels are no cell.
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && std::fabs(out) <= 1e6f;
 }
 
 }  // namespace

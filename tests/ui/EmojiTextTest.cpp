@@ -23,8 +23,9 @@ const std::string kTable =
     "1\t[smile]\tsmile\t0\t0\t32\n"
     "\n"
     "2\t[heart]\theart\t32\t0\t32\r\n"
-    "3\t[short]\tshort\t0\n"      // too few fields: left out
-    "4\t[bad]\tbad\tx\t0\t32\n";  // not a number: left out
+    "3\t[short]\tshort\t0\n"          // too few fields: left out
+    "4\t[bad]\tbad\tx\t0\t32\n"       // not a number: left out
+    "5\t[huge]\thuge\t0\t0\t1e30\n";  // no cell of any picture: left out
 
 TEST(EmojiTable, ReadsKeyAndCellOfEveryWholeLineAfterTheHeader) {
     auto index = ::UI::ParseEmojiTable(kTable);

@@ -42,7 +42,9 @@ int PlaceIn(int room, int size, int place) {
 void UIRenderer::DrawText(const UI::Text& text, const Placed& placed, const Quad& quad, Color32 colour,
                           float canvasScale) {
     const float pixelsPerUnit = placed.size.y > 0 ? quad.Height() / placed.size.y : canvasScale;
-    const float pixelSize = text.fontSize * pixelsPerUnit;
+    // Glyphs past this size are drawn at it: the font library would make pictures larger than any screen.
+    constexpr float kLargestPixelSize = 1024;
+    const float pixelSize = std::min(text.fontSize * pixelsPerUnit, kLargestPixelSize);
     if (!std::isfinite(pixelSize) || pixelSize < 0.5f || text.text.empty()) return;
     if (text.inlineAtlas() && !text.inlinePictures().empty())
         return DrawRichText(text, quad, pixelSize, colour);

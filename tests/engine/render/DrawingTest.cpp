@@ -300,6 +300,10 @@ TEST(Drawing, GeometryThatIsNotFiniteIsNotDrawn) {
         text.text = "x";
         auto& slider = s.Child("BadSlider", bad, {50, 20}).AddComponent<UI::Slider>();
         slider.SetValue(0.5f);
+        auto& huge = s.Child("HugeText", {0, 0}, {10, 10}).AddComponent<UI::Text>();
+        huge.text = "x";
+        huge.fontSize = std::numeric_limits<int>::max();  // drawn at the largest size, no overflow
+        huge.color = {0, 0, 0, 1};
         s.Image("Fine", {-80, 0}, {10, 10}, {0, 1, 0, 1});
         PixelImage frame = s.Draw();
         EXPECT_EQ(frame.At(100, 50), kClear);

@@ -79,7 +79,8 @@ std::map<std::string, json> Samples() {
                                       {"reverseArrangement", true}});
     const json shadow = {
         {"effectColor", {1, 0, 0, 0.5}}, {"effectDistance", {2, -3}}, {"useGraphicAlpha", false}};
-    const json text = {{"color", colour}, {"raycastTarget", false}, {"text", "hi"}, {"fontSize", 20}};
+    const json text = {{"color", colour}, {"raycastTarget", false},    {"text", "hi"},
+                       {"fontSize", 20},  {"alignment", "LowerRight"}, {"fontStyle", "BoldAndItalic"}};
     return {
         {"Shadow", shadow},
         {"Outline", shadow},

@@ -113,6 +113,8 @@ void Text::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     Graphic::Serialize(f, ctx);
     ctx.Write(f, "text", text);
     ctx.Write(f, "fontSize", fontSize);
+    f["alignment"] = EnumName(TextAnchorNames(), alignment);
+    f["fontStyle"] = EnumName(FontStyleNames(), fontStyle);
 }
 
 void RawImage::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {

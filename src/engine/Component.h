@@ -18,6 +18,7 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class RectTransform;
 class SceneLoadContext;
 class SceneSaveContext;
 class World;
@@ -62,6 +63,12 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
+
+    // Interface geometry hooks: told when the object's rectangle changed size (not while a document loads);
+    // and, on a root object, a chance to place the root's rectangle itself before anyone measures it (a
+    // canvas covers the screen).
+    virtual void OnRectTransformDimensionsChange() {}
+    virtual void DriveRootRect(RectTransform&) {}
 
     // Reads the component's fields from a scene or template document.
     virtual void Deserialize(const nlohmann::json& fields, SceneLoadContext& context);

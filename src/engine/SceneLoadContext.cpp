@@ -98,6 +98,11 @@ bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Vector3& o
     out = {At(f[key], 0, out.x), At(f[key], 1, out.y), At(f[key], 2, out.z)};
     return true;
 }
+bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Quaternion& out) const {
+    if (!f.contains(key) || !f[key].is_array()) return false;
+    out = {At(f[key], 0, out.x), At(f[key], 1, out.y), At(f[key], 2, out.z), At(f[key], 3, out.w)};
+    return true;
+}
 bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Color& out) const {
     if (!f.contains(key) || !f[key].is_array()) return false;
     out = {At(f[key], 0, out.r), At(f[key], 1, out.g), At(f[key], 2, out.b), At(f[key], 3, out.a)};

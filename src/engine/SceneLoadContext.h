@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Quaternion.h"
 #include "engine/Ref.h"
 
 namespace Engine {
@@ -43,6 +44,7 @@ public:
     bool Read(const nlohmann::json& f, const char* key, std::string& out) const;
     bool Read(const nlohmann::json& f, const char* key, Vector2& out) const;
     bool Read(const nlohmann::json& f, const char* key, Vector3& out) const;
+    bool Read(const nlohmann::json& f, const char* key, Quaternion& out) const;  // [x, y, z, w]
     bool Read(const nlohmann::json& f, const char* key, Color& out) const;
     bool Read(const nlohmann::json& f, const char* key, Ref<GameObject>& out) const;
     // A reference read as null (no reference) clears the field.

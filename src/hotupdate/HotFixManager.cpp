@@ -56,8 +56,8 @@ HotFixManager::HotFixManager(IMain& mainclass) {
         if (Engine::Transform* ui = canvas->transform().Find("HotFixUI")) {
             hotFixUI = &ui->gameObject();
             // Stretch the screen over its canvas.
-            ui->localPosition = Engine::Vector3::zero();
-            ui->localScale = Engine::Vector3::one();
+            ui->SetLocalPosition(Engine::Vector3::zero());
+            ui->SetLocalScale(Engine::Vector3::one());
             if (auto* rect = ui->gameObject().rectTransform()) {
                 rect->SetOffsetMin({0, 0});
                 rect->SetOffsetMax({0, 0});

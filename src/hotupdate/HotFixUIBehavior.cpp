@@ -161,8 +161,10 @@ void HotFixUIBehavior::Start() {
 void HotFixUIBehavior::Update() {
     if (hf_iosload && hf_iosload->activeSelf()) {
         // Clockwise as seen on screen: the angle about the view axis goes down, kept in [0, 360).
-        float& z = hf_iosload->transform().localEulerAngles.z;
-        z = std::fmod(std::fmod(z - static_cast<float>(speed), 360.0f) + 360.0f, 360.0f);
+        Engine::Transform& t = hf_iosload->transform();
+        Engine::Vector3 angles = t.localEulerAngles();
+        angles.z = std::fmod(std::fmod(angles.z - static_cast<float>(speed), 360.0f) + 360.0f, 360.0f);
+        t.SetLocalEulerAngles(angles);
     }
     RunRepeat(_tipsRepeat, &HotFixUIBehavior::ShowTips, *this);
     RunRepeat(_texsRepeat, &HotFixUIBehavior::ShowTexs, *this);

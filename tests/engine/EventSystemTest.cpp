@@ -40,8 +40,8 @@ struct Scene {
     // A child around the parent's centre with an image that is a raycast target.
     GameObject& Box(const std::string& name, GameObject& parent, Vector2 position, Vector2 size) {
         GameObject& go = GameObject::Create(name, &parent, true);
-        go.rectTransform()->anchoredPosition = position;
-        go.rectTransform()->sizeDelta = size;
+        go.rectTransform()->SetAnchoredPosition(position);
+        go.rectTransform()->SetSizeDelta(size);
         go.AddComponent<UI::Image>();
         return go;
     }
@@ -186,7 +186,7 @@ TEST(EventSystem, TheClickReachesTheButtonThroughItsLabelButNotThroughACover) {
     int clicks = 0;
     UI::Button& button = s.ButtonAt("Button", canvas, {-50, 0}, {80, 40}, clicks);
     GameObject& label = GameObject::Create("Label", &button.gameObject(), true);
-    label.rectTransform()->sizeDelta = {40, 20};
+    label.rectTransform()->SetSizeDelta({40, 20});
     label.AddComponent<UI::Text>().text = "重试";
     s.Tap({50, 50});  // on the label, at the button's centre
     EXPECT_EQ(clicks, 1);

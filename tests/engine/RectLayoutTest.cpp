@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(RectLayout, CanvasScaleCases,
 TEST(RectLayout, UsesTheFieldsOfARectTransform) {
     World world;
     RectTransform& t = *GameObject::Create("Percent", nullptr, true).rectTransform();
-    t.anchoredPosition = {500, -260};
-    t.sizeDelta = {120, 40};
+    t.SetAnchoredPosition({500, -260});
+    t.SetSizeDelta({120, 40});
     EXPECT_EQ(LayoutRect({0, 0, 1280, 720}, t), (Rect{1080, 80, 120, 40}));
-    t.anchorMin = {0, 0};
-    t.anchorMax = {1, 0};
-    t.pivot = {0.5f, 0};
-    t.anchoredPosition = {0, 10};
-    t.sizeDelta = {-40, 30};
+    t.SetAnchorMin({0, 0});
+    t.SetAnchorMax({1, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition({0, 10});
+    t.SetSizeDelta({-40, 30});
     EXPECT_EQ(LayoutRect({0, 0, 1280, 720}, t), (Rect{20, 10, 1240, 30}));
 }
 

@@ -62,7 +62,7 @@ TEST_F(SceneLoaderTest, TemplatesResolveTheirOwnPathsPerCopy) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetComponent<Linker>()->target.get(), &first->transform().Find("Icon")->gameObject());
     EXPECT_EQ(second->GetComponent<Linker>()->target.get(), &second->transform().Find("Icon")->gameObject());
-    EXPECT_EQ(second->transform().Find("Icon")->gameObject().rectTransform()->sizeDelta, (Vector2{32, 16}));
+    EXPECT_EQ(second->transform().Find("Icon")->gameObject().rectTransform()->sizeDelta(), (Vector2{32, 16}));
 }
 
 TEST_F(SceneLoaderTest, BadDocumentsAreErrorsAndLeaveNothingBehind) {

@@ -19,18 +19,18 @@ TEST(Slider, StretchesItsFillFromTheLeftEdgeToTheValue) {
     GameObject& bar = GameObject::Create("Bar", nullptr, true);
     auto& slider = bar.AddComponent<UI::Slider>();
     RectTransform& fill = *GameObject::Create("Fill", &bar, true).rectTransform();
-    fill.sizeDelta = {0, 0};
+    fill.SetSizeDelta({0, 0});
     slider.fillRect = &fill;
     slider.maxValue = 4;
     slider.SetValue(1);
-    EXPECT_EQ(fill.anchorMin, (Vector2{0, 0}));
-    EXPECT_EQ(fill.anchorMax, (Vector2{0.25f, 1}));
+    EXPECT_EQ(fill.anchorMin(), (Vector2{0, 0}));
+    EXPECT_EQ(fill.anchorMax(), (Vector2{0.25f, 1}));
     // The same value under a new maximum still moves the fill.
     slider.maxValue = 2;
     slider.SetValue(1);
-    EXPECT_EQ(fill.anchorMax, (Vector2{0.5f, 1}));
+    EXPECT_EQ(fill.anchorMax(), (Vector2{0.5f, 1}));
     slider.SetValue(7);  // clamped
-    EXPECT_EQ(fill.anchorMax, (Vector2{1, 1}));
+    EXPECT_EQ(fill.anchorMax(), (Vector2{1, 1}));
 }
 
 TEST(Slider, ASceneNamesItsFillAndValue) {
@@ -41,7 +41,7 @@ TEST(Slider, ASceneNamesItsFillAndValue) {
         "children": [{"name": "Fill", "rect": true, "components": [{"type": "Image"}]}]}]})"));
     GameObject* fill = GameObject::Find("Bar/Fill");
     ASSERT_NE(fill, nullptr);
-    EXPECT_NEAR(fill->rectTransform()->anchorMax.x, 0.3f, 1e-6);
+    EXPECT_NEAR(fill->rectTransform()->anchorMax().x, 0.3f, 1e-6);
 }
 
 TEST(Button, CallsItsListenersInOrderAndChangesCountFromTheNextClick) {

@@ -364,15 +364,15 @@ TEST(HotFixUIBehavior, AnActiveSpinnerTurnsClockwiseBySpeedDegreesAFrame) {
     Screen s;
     s.world.Step(1.0 / 60);  // Start
     s.spinner.SetActive(true);
-    float start = s.spinner.transform().localEulerAngles.z;
+    float start = s.spinner.transform().localEulerAngles().z;
     s.world.Step(1.0 / 60);
-    EXPECT_NEAR(s.spinner.transform().localEulerAngles.z, std::fmod(start - 6 + 360, 360.0f), 1e-4);
+    EXPECT_NEAR(s.spinner.transform().localEulerAngles().z, std::fmod(start - 6 + 360, 360.0f), 1e-4);
     s.Seconds(1);  // 60 more frames: 360 degrees, a whole turn
-    EXPECT_NEAR(s.spinner.transform().localEulerAngles.z, std::fmod(start - 6 + 360, 360.0f), 1e-3);
+    EXPECT_NEAR(s.spinner.transform().localEulerAngles().z, std::fmod(start - 6 + 360, 360.0f), 1e-3);
     s.spinner.SetActive(false);
-    float stopped = s.spinner.transform().localEulerAngles.z;
+    float stopped = s.spinner.transform().localEulerAngles().z;
     s.Seconds(0.5);
-    EXPECT_EQ(s.spinner.transform().localEulerAngles.z, stopped);
+    EXPECT_EQ(s.spinner.transform().localEulerAngles().z, stopped);
 }
 
 TEST(HotFixUIBehavior, CancelHidesTheConfirmationAndQuits) {

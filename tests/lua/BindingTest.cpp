@@ -245,8 +245,8 @@ TEST_F(Binding, TransformVectorsAndHierarchyReadAndWrite) {
     Eval(*state,
          "local t = Engine.GameObject.Find('Child').transform "
          "t.localPosition = Engine.Vector3.New(1, 2, 3) t.localScale = {x = 2, y = 2, z = 2}");
-    EXPECT_EQ(child.transform().localPosition, (Engine::Vector3{1, 2, 3}));
-    EXPECT_EQ(child.transform().localScale, (Engine::Vector3{2, 2, 2}));
+    EXPECT_EQ(child.transform().localPosition(), (Engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(child.transform().localScale(), (Engine::Vector3{2, 2, 2}));
     EXPECT_EQ(Eval(*state, "return Engine.GameObject.Find('Child').transform.localPosition.y"), "2");
     EXPECT_EQ(Eval(*state, "return Engine.GameObject.Find('Parent').transform:GetChild(0).gameObject.name"),
               "Child");

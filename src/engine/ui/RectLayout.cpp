@@ -29,7 +29,7 @@ Rect LayoutRect(const Rect& parent, Vector2 anchorMin, Vector2 anchorMax, Vector
 }
 
 Rect LayoutRect(const Rect& parent, const RectTransform& t) {
-    return LayoutRect(parent, t.anchorMin, t.anchorMax, t.pivot, t.anchoredPosition, t.sizeDelta);
+    return LayoutRect(parent, t.anchorMin(), t.anchorMax(), t.pivot(), t.anchoredPosition(), t.sizeDelta());
 }
 
 PixelRect ToPixels(const Rect& rect, float scale, int screenHeight) {

@@ -177,15 +177,60 @@ int GetChild(lua_State* L) {
     return 1;
 }
 
+// A point or direction argument: one vector, or its three coordinates.
+Engine::Vector3 PointArg(const Args& a, int i) {
+    if (a.Type(i) == LUA_TTABLE) return a.Vector3(i);
+    return {static_cast<float>(a.Number(i)), static_cast<float>(a.Number(i + 1)),
+            static_cast<float>(a.Number(i + 2))};
+}
+
+template <Engine::Vector3 (Transform::*F)(Engine::Vector3) const>
+int PointMethod(lua_State* L) {
+    Args a(L);
+    Push(L, (a.Self<Transform>().*F)(PointArg(a, 2)));
+    return 1;
+}
+
+int GetCorners(lua_State* L, bool world) {
+    Args a(L);
+    Engine::Vector3 corners[4];
+    if (world)
+        a.Self<RectTransform>().GetWorldCorners(corners);
+    else
+        a.Self<RectTransform>().GetLocalCorners(corners);
+    PushArray(L, std::vector<Engine::Vector3>(std::begin(corners), std::end(corners)));
+    return 1;
+}
+int GetWorldCorners(lua_State* L) {
+    return GetCorners(L, true);
+}
+int GetLocalCorners(lua_State* L) {
+    return GetCorners(L, false);
+}
+
 void RegisterTransform(lua_State* L) {
     ClassBuilder(L, "Engine.Transform", "Engine.Component")
         .Type<Transform>()
-        .Field<&Transform::localPosition>("localPosition")
-        .Field<&Transform::localEulerAngles>("localEulerAngles")
-        .Field<&Transform::localScale>("localScale")
-        .Property("position", Bind<&Transform::position>)
+        .Property("localPosition", Bind<&Transform::localPosition>, Bind<&Transform::SetLocalPosition>)
+        .Property("localRotation", Bind<&Transform::localRotation>, Bind<&Transform::SetLocalRotation>)
+        .Property("localEulerAngles", Bind<&Transform::localEulerAngles>,
+                  Bind<&Transform::SetLocalEulerAngles>)
+        .Property("localScale", Bind<&Transform::localScale>, Bind<&Transform::SetLocalScale>)
+        .Property("position", Bind<&Transform::position>, Bind<&Transform::SetPosition>)
+        .Property("rotation", Bind<&Transform::rotation>, Bind<&Transform::SetRotation>)
+        .Property("eulerAngles", Bind<&Transform::eulerAngles>, Bind<&Transform::SetEulerAngles>)
+        .Property("lossyScale", Bind<&Transform::lossyScale>)
+        .Property("right", Bind<&Transform::right>)
+        .Property("up", Bind<&Transform::up>)
+        .Property("forward", Bind<&Transform::forward>)
         .Property("parent", Bind<&Transform::parent>, SetParent)
         .Property("childCount", Bind<&Transform::childCount>)
+        .Method("TransformPoint", PointMethod<&Transform::TransformPoint>)
+        .Method("InverseTransformPoint", PointMethod<&Transform::InverseTransformPoint>)
+        .Method("TransformDirection", PointMethod<&Transform::TransformDirection>)
+        .Method("InverseTransformDirection", PointMethod<&Transform::InverseTransformDirection>)
+        .Method("TransformVector", PointMethod<&Transform::TransformVector>)
+        .Method("InverseTransformVector", PointMethod<&Transform::InverseTransformVector>)
         .Method("SetParent", SetParent)
         .Method("GetChild", GetChild)
         .Method("Find", Bind<&Transform::Find>)
@@ -194,15 +239,32 @@ void RegisterTransform(lua_State* L) {
         .Method("SetAsLastSibling", Bind<&Transform::SetAsLastSibling>)
         .Method("SetAsFirstSibling", Bind<&Transform::SetAsFirstSibling>);
 
+    using Axis = RectTransform::Axis;
+    using Edge = RectTransform::Edge;
     ClassBuilder(L, "Engine.RectTransform", "Engine.Transform")
         .Type<RectTransform>()
-        .Field<&RectTransform::anchoredPosition>("anchoredPosition")
-        .Field<&RectTransform::sizeDelta>("sizeDelta")
-        .Field<&RectTransform::pivot>("pivot")
-        .Field<&RectTransform::anchorMin>("anchorMin")
-        .Field<&RectTransform::anchorMax>("anchorMax")
+        .Property("anchoredPosition", Bind<&RectTransform::anchoredPosition>,
+                  Bind<&RectTransform::SetAnchoredPosition>)
+        .Property("anchoredPosition3D", Bind<&RectTransform::anchoredPosition3D>,
+                  Bind<&RectTransform::SetAnchoredPosition3D>)
+        .Property("sizeDelta", Bind<&RectTransform::sizeDelta>, Bind<&RectTransform::SetSizeDelta>)
+        .Property("pivot", Bind<&RectTransform::pivot>, Bind<&RectTransform::SetPivot>)
+        .Property("anchorMin", Bind<&RectTransform::anchorMin>, Bind<&RectTransform::SetAnchorMin>)
+        .Property("anchorMax", Bind<&RectTransform::anchorMax>, Bind<&RectTransform::SetAnchorMax>)
         .Property("offsetMin", Bind<&RectTransform::offsetMin>, Bind<&RectTransform::SetOffsetMin>)
-        .Property("offsetMax", Bind<&RectTransform::offsetMax>, Bind<&RectTransform::SetOffsetMax>);
+        .Property("offsetMax", Bind<&RectTransform::offsetMax>, Bind<&RectTransform::SetOffsetMax>)
+        .Property("rect", Bind<&RectTransform::rect>)
+        .Method("GetWorldCorners", GetWorldCorners)
+        .Method("GetLocalCorners", GetLocalCorners)
+        .Method("SetSizeWithCurrentAnchors", Bind<&RectTransform::SetSizeWithCurrentAnchors>)
+        .Method("SetInsetAndSizeFromParentEdge", Bind<&RectTransform::SetInsetAndSizeFromParentEdge>);
+    RegisterEnum(L, "Engine.RectTransform.Axis",
+                 {{"Horizontal", int(Axis::Horizontal)}, {"Vertical", int(Axis::Vertical)}});
+    RegisterEnum(L, "Engine.RectTransform.Edge",
+                 {{"Left", int(Edge::Left)},
+                  {"Right", int(Edge::Right)},
+                  {"Top", int(Edge::Top)},
+                  {"Bottom", int(Edge::Bottom)}});
 }
 
 int Quit(lua_State* L) {

@@ -54,6 +54,10 @@ decltype(auto) Read(const Args& a, int i) {
         return a.Vector3(i);
     } else if constexpr (std::is_same_v<V, Engine::Color>) {
         return a.Color(i);
+    } else if constexpr (std::is_same_v<V, Engine::Vector4>) {
+        return a.Vector4(i);
+    } else if constexpr (std::is_same_v<V, Engine::Quaternion>) {
+        return a.Quaternion(i);
     } else if constexpr (std::is_pointer_v<V> && std::is_class_v<std::remove_pointer_t<V>>) {
         return a.Object<std::remove_cv_t<std::remove_pointer_t<V>>>(i, true);
     } else if constexpr (std::is_lvalue_reference_v<P> && std::is_class_v<V>) {

@@ -633,6 +633,16 @@ Engine::Vector3 Args::Vector3(int i) const {
     return {Field(_L, i, "x", 0), Field(_L, i, "y", 0), Field(_L, i, "z", 0)};
 }
 
+Engine::Vector4 Args::Vector4(int i) const {
+    if (Type(i) != LUA_TTABLE) Fail(i, "Vector4");
+    return {Field(_L, i, "x", 0), Field(_L, i, "y", 0), Field(_L, i, "z", 0), Field(_L, i, "w", 0)};
+}
+
+Engine::Quaternion Args::Quaternion(int i) const {
+    if (Type(i) != LUA_TTABLE) Fail(i, "Quaternion");
+    return {Field(_L, i, "x", 0), Field(_L, i, "y", 0), Field(_L, i, "z", 0), Field(_L, i, "w", 1)};
+}
+
 Engine::Color Args::Color(int i) const {
     if (Type(i) != LUA_TTABLE) Fail(i, "Color");
     return {Field(_L, i, "r", 1), Field(_L, i, "g", 1), Field(_L, i, "b", 1), Field(_L, i, "a", 1)};

@@ -57,6 +57,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "lua/binding/Compat.h"
 
 namespace Lua {
@@ -149,6 +150,10 @@ inline void Push(lua_State* L, const std::optional<std::string>& v) {
 void Push(lua_State* L, Engine::Vector2 v);
 void Push(lua_State* L, Engine::Vector3 v);
 void Push(lua_State* L, Engine::Color v);
+void Push(lua_State* L, Engine::Vector4 v);
+void Push(lua_State* L, Engine::Quaternion v);
+void Push(lua_State* L, Engine::Rect v);
+void Push(lua_State* L, const Engine::Ray& v);
 
 // Engine objects: nil when null or destroyed; the class is that of the dynamic type when registered,
 // else that of `fallback`'s type (then Engine.Component / Engine.Object).
@@ -217,6 +222,8 @@ public:
     Engine::Vector2 Vector2(int i) const;
     Engine::Vector3 Vector3(int i) const;
     Engine::Color Color(int i) const;
+    Engine::Vector4 Vector4(int i) const;
+    Engine::Quaternion Quaternion(int i) const;  // a missing w reads as 1
 
     // The object at i as T; throws for a wrong kind, a destroyed object, or nil unless `optional`.
     template <class T>

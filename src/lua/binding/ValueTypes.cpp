@@ -1,4 +1,4 @@
-// Engine.Vector2/3/4, Engine.Color and Engine.Quaternion: script value tables, and their pushes from C++.
+// Engine.Vector2/3/4, Color, Quaternion, Rect and Ray: script value tables, and their pushes from C++.
 #include "lua/binding/ValueTypes.h"
 
 #include <stdexcept>
@@ -184,6 +184,56 @@ end
 mtq.__eq = function(q, r) return q.x == r.x and q.y == r.y and q.z == r.z and q.w == r.w end
 mtq.__tostring = function(v) return format("(%.5f, %.5f, %.5f, %.5f)", v.x, v.y, v.z, v.w) end
 constants(Q, { identity = function() return newq(0, 0, 0, 1) end })
+
+-- Rect -----------------------------------------------------------------------------------------------
+-- x, y, width, height are fields; the edges, centre and size are computed when read.
+local R = Engine.Rect or {}
+Engine.Rect = R
+local mtr = { __name = "Engine.Rect" }
+registry["vantra.Rect"] = mtr
+local computed = {
+    xMin = function(r) return r.x end,
+    yMin = function(r) return r.y end,
+    xMax = function(r) return r.x + r.width end,
+    yMax = function(r) return r.y + r.height end,
+    center = function(r) return new2(r.x + r.width / 2, r.y + r.height / 2) end,
+    size = function(r) return new2(r.width, r.height) end,
+    position = function(r) return new2(r.x, r.y) end,
+    min = function(r) return new2(r.x, r.y) end,
+    max = function(r) return new2(r.x + r.width, r.y + r.height) end,
+}
+mtr.__index = function(r, k)
+    local f = computed[k]
+    if f then return f(r) end
+    return R[k]
+end
+function R.New(x, y, width, height)
+    return setmetatable({ x = x or 0, y = y or 0, width = width or 0, height = height or 0 }, mtr)
+end
+-- Left and bottom edges inside, right and top outside.
+function R.Contains(r, p)
+    return p.x >= r.x and p.x < r.x + r.width and p.y >= r.y and p.y < r.y + r.height
+end
+mtr.__eq = function(a, b) return a.x == b.x and a.y == b.y and a.width == b.width and a.height == b.height end
+mtr.__tostring = function(r)
+    return format("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height)
+end
+
+-- Ray ------------------------------------------------------------------------------------------------
+local Ray, mtray = class("Ray")
+function Ray.New(origin, direction)
+    local dx, dy, dz = direction.x, direction.y, direction.z
+    local m = sqrt(dx * dx + dy * dy + dz * dz)
+    if m > 0 then dx, dy, dz = dx / m, dy / m, dz / m end
+    return setmetatable({ origin = new3(origin.x, origin.y, origin.z), direction = new3(dx, dy, dz) }, mtray)
+end
+function Ray.GetPoint(r, distance)
+    local o, d = r.origin, r.direction
+    return new3(o.x + d.x * distance, o.y + d.y * distance, o.z + d.z * distance)
+end
+mtray.__tostring = function(r)
+    return format("Origin: %s, Dir: %s", tostring(r.origin), tostring(r.direction))
+end
 )lua";
 
 void PushValue(lua_State* L, const char* meta, std::initializer_list<std::pair<const char*, float>> fields) {
@@ -206,6 +256,25 @@ void Push(lua_State* L, Engine::Vector3 v) {
 }
 void Push(lua_State* L, Engine::Color v) {
     PushValue(L, "vantra.Color", {{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}});
+}
+
+void Push(lua_State* L, Engine::Vector4 v) {
+    PushValue(L, "vantra.Vector4", {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}});
+}
+void Push(lua_State* L, Engine::Quaternion v) {
+    PushValue(L, "vantra.Quaternion", {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}});
+}
+void Push(lua_State* L, Engine::Rect v) {
+    PushValue(L, "vantra.Rect", {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height}});
+}
+void Push(lua_State* L, const Engine::Ray& v) {
+    lua_createtable(L, 0, 2);
+    Push(L, v.origin);
+    RawSetField(L, -2, "origin");
+    Push(L, v.direction);
+    RawSetField(L, -2, "direction");
+    lua_getfield(L, LUA_REGISTRYINDEX, "vantra.Ray");
+    lua_setmetatable(L, -2);
 }
 
 void OpenValueTypes(lua_State* L, int engineTable) {

@@ -65,7 +65,7 @@ TEST(PixelImage, ARenderedFrameWrittenAsPngReadsBackTheSame) {
     canvas.AddComponent<UI::Canvas>();
     canvas.AddComponent<UI::CanvasScaler>().referenceResolution = {160, 90};
     GameObject& bar = GameObject::Create("Bar", &canvas, true);
-    bar.rectTransform()->sizeDelta = {100, 10};
+    bar.rectTransform()->SetSizeDelta({100, 10});
     bar.AddComponent<UI::Slider>().SetValue(0.25f);
     auto& label = GameObject::Create("Label", &canvas, true).AddComponent<UI::Text>();
     label.text = "检查更新";
@@ -92,9 +92,9 @@ TEST(ScreenCapture, ReadsTheCurrentWorldAtTheScreensSize) {
     canvas.AddComponent<UI::Canvas>();
     canvas.AddComponent<UI::CanvasScaler>().referenceResolution = {320, 180};
     GameObject& red = GameObject::Create("Red", &canvas, true);
-    red.rectTransform()->anchorMin = {0, 0};
-    red.rectTransform()->anchorMax = {0.5f, 1};  // left half of the screen
-    red.rectTransform()->sizeDelta = {0, 0};
+    red.rectTransform()->SetAnchorMin({0, 0});
+    red.rectTransform()->SetAnchorMax({0.5f, 1});  // left half of the screen
+    red.rectTransform()->SetSizeDelta({0, 0});
     red.AddComponent<UI::Image>().color = {1, 0, 0, 1};
 
     Screen::SetResolution(320, 180);

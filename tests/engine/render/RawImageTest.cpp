@@ -52,8 +52,8 @@ struct Canvas {
         root.AddComponent<UI::Canvas>();
         root.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
         GameObject& go = GameObject::Create("Bg", &root, true);
-        go.rectTransform()->anchoredPosition = {30, 10};  // x 110..150, y 50..70 up: rows 30..50 down
-        go.rectTransform()->sizeDelta = {40, 20};
+        go.rectTransform()->SetAnchoredPosition({30, 10});  // x 110..150, y 50..70 up: rows 30..50 down
+        go.rectTransform()->SetSizeDelta({40, 20});
         return go.AddComponent<UI::RawImage>();
     }();
     UIRenderer renderer{200, 100};

@@ -73,9 +73,9 @@ TEST_F(ScreenReadBackSource, ReadsTheCurrentWorldAsRgbAtTheScreensSize) {
     canvas.AddComponent<UI::Canvas>();
     canvas.AddComponent<UI::CanvasScaler>().referenceResolution = {64, 32};
     GameObject& red = GameObject::Create("Red", &canvas, true);
-    red.rectTransform()->anchorMin = {0, 0};
-    red.rectTransform()->anchorMax = {0.5f, 1};  // left half of the screen
-    red.rectTransform()->sizeDelta = {0, 0};
+    red.rectTransform()->SetAnchorMin({0, 0});
+    red.rectTransform()->SetAnchorMax({0.5f, 1});  // left half of the screen
+    red.rectTransform()->SetSizeDelta({0, 0});
     red.AddComponent<UI::Image>().color = {1, 0, 0, 1};
     Screen::SetResolution(64, 32);
 

@@ -27,8 +27,8 @@ GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0, Vector2 re
 // A child placed by anchoredPosition and sizeDelta around the parent's centre.
 GameObject& MakeChild(const std::string& name, GameObject& parent, Vector2 position, Vector2 size) {
     GameObject& go = GameObject::Create(name, &parent, true);
-    go.rectTransform()->anchoredPosition = position;
-    go.rectTransform()->sizeDelta = size;
+    go.rectTransform()->SetAnchoredPosition(position);
+    go.rectTransform()->SetSizeDelta(size);
     return go;
 }
 
@@ -87,9 +87,9 @@ TEST(UIRenderer, StretchedChildrenFollowTheirParentsRectangle) {
     GameObject& canvas = MakeCanvas("Canvas");
     GameObject& panel = MakeChild("Panel", canvas, {-50, 0}, {100, 100});  // left half of the canvas
     GameObject& fill = GameObject::Create("Fill", &panel, true);
-    fill.rectTransform()->anchorMin = {0, 0};
-    fill.rectTransform()->anchorMax = {1, 0.5f};  // lower half of the panel
-    fill.rectTransform()->sizeDelta = {0, 0};
+    fill.rectTransform()->SetAnchorMin({0, 0});
+    fill.rectTransform()->SetAnchorMax({1, 0.5f});  // lower half of the panel
+    fill.rectTransform()->SetSizeDelta({0, 0});
     AddImage(fill, {0, 0, 1, 1});
     UIRenderer renderer(200, 100);
     renderer.Draw(world);

@@ -95,9 +95,9 @@ TEST_F(WindowTest, ShowsTheRenderersFrameScaledToTheWindow) {
     canvas.AddComponent<UI::Canvas>();
     canvas.AddComponent<UI::CanvasScaler>().referenceResolution = {320, 180};
     GameObject& left = GameObject::Create("Left", &canvas, true);
-    left.rectTransform()->anchorMin = {0, 0};
-    left.rectTransform()->anchorMax = {0.5f, 1};
-    left.rectTransform()->sizeDelta = {0, 0};
+    left.rectTransform()->SetAnchorMin({0, 0});
+    left.rectTransform()->SetAnchorMax({0.5f, 1});
+    left.rectTransform()->SetSizeDelta({0, 0});
     left.AddComponent<UI::Image>().color = {1, 0, 0, 1};
     UIRenderer renderer(320, 180);
     renderer.Draw(world);

@@ -137,21 +137,27 @@ void Apply(Transform& target, const std::string& property, float value) {
     const std::string field = property.substr(0, dot);
     const char axis = dot == std::string::npos || dot + 2 != property.size() ? '\0' : property[dot + 1];
     auto* rect = dynamic_cast<RectTransform*>(&target);
-    float* slot = nullptr;
+    // One axis of a placement field: read it, change the axis, write it back through its setter.
+    auto write = [&](auto get, auto set) {
+        auto v = get();
+        if (float* slot = Axis(v, axis)) {
+            *slot = value;
+            set(v);
+        }
+    };
     if (field == "localPosition")
-        slot = Axis(target.localPosition, axis);
+        write([&] { return target.localPosition(); }, [&](Vector3 v) { target.SetLocalPosition(v); });
     else if (field == "localEulerAngles")
-        slot = Axis(target.localEulerAngles, axis);
+        write([&] { return target.localEulerAngles(); }, [&](Vector3 v) { target.SetLocalEulerAngles(v); });
     else if (field == "localScale")
-        slot = Axis(target.localScale, axis);
+        write([&] { return target.localScale(); }, [&](Vector3 v) { target.SetLocalScale(v); });
     else if (field == "anchoredPosition" && rect)
-        slot = Axis(rect->anchoredPosition, axis);
+        write([&] { return rect->anchoredPosition(); }, [&](Vector2 v) { rect->SetAnchoredPosition(v); });
     else if (field == "sizeDelta" && rect)
-        slot = Axis(rect->sizeDelta, axis);
+        write([&] { return rect->sizeDelta(); }, [&](Vector2 v) { rect->SetSizeDelta(v); });
     else if (property == "alpha") {
-        if (auto* graphic = target.gameObject().GetComponent<UI::Graphic>()) slot = &graphic->color.a;
+        if (auto* graphic = target.gameObject().GetComponent<UI::Graphic>()) graphic->color.a = value;
     }
-    if (slot) *slot = value;
 }
 
 }  // namespace

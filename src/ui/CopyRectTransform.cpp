@@ -34,21 +34,21 @@ void CopyRectTransform::Start() {
         Engine::RectTransform* model = rects.front().get();
         if (!model) continue;
         // Copied by value: the model is the first rectangle of its own list and is written too.
-        const auto pivot = model->pivot, anchorMin = model->anchorMin, anchorMax = model->anchorMax;
+        const auto pivot = model->pivot(), anchorMin = model->anchorMin(), anchorMax = model->anchorMax();
         const auto offsetMin = model->offsetMin(), offsetMax = model->offsetMax();
-        const auto anchored = model->anchoredPosition;
-        const float width = model->sizeDelta.x;
+        const auto anchored = model->anchoredPosition();
+        const float width = model->sizeDelta().x;
         for (auto& ref : rects) {
             Engine::RectTransform* rect = ref.get();
             if (!rect) continue;
-            const float height = rect->sizeDelta.y;
-            rect->pivot = pivot;
-            rect->anchorMin = anchorMin;
-            rect->anchorMax = anchorMax;
+            const float height = rect->sizeDelta().y;
+            rect->SetPivot(pivot);
+            rect->SetAnchorMin(anchorMin);
+            rect->SetAnchorMax(anchorMax);
             rect->SetOffsetMin(offsetMin);
             rect->SetOffsetMax(offsetMax);
-            rect->anchoredPosition = anchored;
-            rect->sizeDelta = {width, height};
+            rect->SetAnchoredPosition(anchored);
+            rect->SetSizeDelta({width, height});
         }
     }
 }

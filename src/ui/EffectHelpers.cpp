@@ -63,12 +63,12 @@ void SortingOrderDynamitor::LateUpdate() {
 }
 
 void Rotate::Start() {
-    angle = transform().localEulerAngles;
+    angle = transform().localEulerAngles();
 }
 
 void Rotate::Update() {
     angle.y += 100 * static_cast<float>(Engine::Time::deltaTime());
-    transform().localEulerAngles = angle;
+    transform().SetLocalEulerAngles(angle);
 }
 
 CameraAnimationManager::CameraAnimationManager() {

@@ -67,8 +67,8 @@ FloatingStack::Entry& FloatingStack::ObtainEntry(float now) {
     }
     Engine::GameObject& holder = Engine::GameObject::Create(std::to_string(_counter), &gameObject(), true);
     Engine::UI::Graphic& graphic = MakeGraphic(holder);
-    holder.rectTransform()->sizeDelta = {Width, Height};
-    holder.transform().localScale = {0.001f, 0.001f, 0.001f};
+    holder.rectTransform()->SetSizeDelta({Width, Height});
+    holder.transform().SetLocalScale({0.001f, 0.001f, 0.001f});
     _list.push_back(Entry{now, 0, 0, 0, &graphic});
     ++_counter;
     return _list.back();
@@ -118,7 +118,7 @@ void FloatingStack::Update() {
         entry.YOffset = YOffsetCurve.Evaluate(t);
         image->color.a = AlphaCurve.Evaluate(t);
         const float s = std::max(ScaleCurve.Evaluate(now - entry.Time), 0.001f);
-        image->transform().localScale = {s, s, s};
+        image->transform().SetLocalScale({s, s, s});
         if (t > _endTime) {
             _unused.push_back(entry);
             _list.erase(_list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -138,10 +138,10 @@ void FloatingStack::Layout() {
         x = std::max(x, entry.XOffset);
         y = std::max(y, entry.YOffset);
         Engine::Transform& t = image->transform();
-        t.localPosition = {x, y, 0};
+        t.SetLocalPosition({x, y, 0});
         // Halves go to the even neighbour (the default rounding mode).
-        x += std::nearbyint(t.localScale.x * Offset.x);
-        y += std::nearbyint(t.localScale.y * Offset.y);
+        x += std::nearbyint(t.localScale().x * Offset.x);
+        y += std::nearbyint(t.localScale().y * Offset.y);
     }
 }
 

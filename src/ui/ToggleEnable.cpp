@@ -31,7 +31,7 @@ void ToggleEnable::Start() {
             continue;
         }
         anime.emplace_back(rect);
-        pos.push_back({rect->localPosition.x - 250, rect->localPosition.y, 0});
+        pos.push_back({rect->localPosition().x - 250, rect->localPosition().y, 0});
     }
 }
 
@@ -47,5 +47,5 @@ void ToggleEnable::OnDisable() {
     if (_slide) _slide->Kill();
     _slide.reset();
     for (size_t i = 0; i < anime.size() && i < pos.size(); ++i)
-        if (auto* rect = anime[i].get()) rect->localPosition = pos[i];
+        if (auto* rect = anime[i].get()) rect->SetLocalPosition(pos[i]);
 }

@@ -60,12 +60,12 @@ TEST_F(AnimationTest, PlaysTheDefaultClipOnItsOwnAndEndsAtItsLastKey) {
     Frames(1);  // started before the first frame, then 0.1 s
     EXPECT_TRUE(animation->IsPlaying("shake"));
     Frames(4);
-    EXPECT_NEAR(cam->transform().localPosition.x, 5, 1e-4);  // linear slopes: 10 t
+    EXPECT_NEAR(cam->transform().localPosition().x, 5, 1e-4);  // linear slopes: 10 t
     EXPECT_EQ(seen, (std::vector<std::string>{"Show:half"}));
     Frames(10);
     EXPECT_FALSE(animation->isPlaying());
-    EXPECT_NEAR(cam->transform().localPosition.x, 10, 1e-5);
-    EXPECT_NEAR(cam->transform().Find("Arm")->localScale.y, 3, 1e-5);
+    EXPECT_NEAR(cam->transform().localPosition().x, 10, 1e-5);
+    EXPECT_NEAR(cam->transform().Find("Arm")->localScale().y, 3, 1e-5);
     EXPECT_EQ(seen.size(), 1u);  // the event fires once
 }
 
@@ -74,7 +74,7 @@ TEST_F(AnimationTest, LoopingClipWrapsAndFiresItsEventEachLap) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Show:lap"}));
     Frames(25);  // 2.5 laps
     EXPECT_TRUE(animation->IsPlaying("spin"));
-    EXPECT_NEAR(cam->transform().localEulerAngles.z, 180, 1e-2);
+    EXPECT_NEAR(cam->transform().localEulerAngles().z, 180, 1e-2);
     EXPECT_EQ(seen.size(), 3u);
 }
 

@@ -27,12 +27,12 @@ struct TweenTest : ::testing::Test {
 
 TEST_F(TweenTest, MovesWithTheDefaultEaseAndEndsExactly) {
     auto tween = MoveLocalX(object.transform(), 10, 1.0f);
-    EXPECT_EQ(object.transform().localPosition.x, 0);  // nothing until a frame runs
-    Frames(5);                                         // 0.5 s in
-    EXPECT_NEAR(object.transform().localPosition.x, 10 * Apply(Ease::OutQuad, 0.5f), 1e-4);
-    EXPECT_NEAR(object.transform().localPosition.x, 7.5f, 1e-4);
+    EXPECT_EQ(object.transform().localPosition().x, 0);  // nothing until a frame runs
+    Frames(5);                                           // 0.5 s in
+    EXPECT_NEAR(object.transform().localPosition().x, 10 * Apply(Ease::OutQuad, 0.5f), 1e-4);
+    EXPECT_NEAR(object.transform().localPosition().x, 7.5f, 1e-4);
     Frames(10);
-    EXPECT_EQ(object.transform().localPosition.x, 10);
+    EXPECT_EQ(object.transform().localPosition().x, 10);
     EXPECT_TRUE(tween->IsComplete());
     EXPECT_EQ(PlayingCount(), 0u);
 }
@@ -41,7 +41,7 @@ TEST_F(TweenTest, RunsInGameTime) {
     MoveLocalY(object.transform(), 4, 1.0f)->SetEase(Ease::Linear);
     world.timeScale = 0.5;
     Frames(2);  // 0.2 s of real frames, 0.1 s of game time
-    EXPECT_NEAR(object.transform().localPosition.y, 0.4f, 1e-4);
+    EXPECT_NEAR(object.transform().localPosition().y, 0.4f, 1e-4);
 }
 
 TEST_F(TweenTest, EasesMapTheEndsToTheEnds) {
@@ -57,11 +57,11 @@ TEST_F(TweenTest, EasesMapTheEndsToTheEnds) {
 TEST_F(TweenTest, StartsFromWhatTheTargetHoldsWhenItBegins) {
     MoveLocalX(object.transform(), 10, 1.0f)->SetDelay(0.5f).SetEase(Ease::Linear);
     Frames(1);
-    object.transform().localPosition.x = 6;  // changed during the delay
-    Frames(4);                               // 0.5 s delay over, 0 s played
-    EXPECT_NEAR(object.transform().localPosition.x, 6, 1e-4);
+    object.transform().SetLocalPosition({6, 0, 0});  // changed during the delay
+    Frames(4);                                       // 0.5 s delay over, 0 s played
+    EXPECT_NEAR(object.transform().localPosition().x, 6, 1e-4);
     Frames(5);
-    EXPECT_NEAR(object.transform().localPosition.x, 8, 1e-4);
+    EXPECT_NEAR(object.transform().localPosition().x, 8, 1e-4);
 }
 
 TEST_F(TweenTest, SequencePlaysAppendedPiecesInTurnAndJoinedOnesTogether) {
@@ -72,18 +72,18 @@ TEST_F(TweenTest, SequencePlaysAppendedPiecesInTurnAndJoinedOnesTogether) {
     sequence->Append(MoveAnchoredX(rect, 10, 0.2f))
         .Join(MoveLocalY(other.transform(), 5, 0.2f))
         .AppendInterval(0.2f)
-        .AppendCallback([&] { calls.push_back("cb@" + std::to_string(rect.anchoredPosition.y)); })
+        .AppendCallback([&] { calls.push_back("cb@" + std::to_string(rect.anchoredPosition().y)); })
         .Append(MoveAnchoredY(rect, 3, 0.2f));
     sequence->OnComplete([&] { calls.push_back("done"); });
     EXPECT_FLOAT_EQ(sequence->duration(), 0.6f);
     Frames(2);  // 0.2 s: the first two ended together
-    EXPECT_FLOAT_EQ(rect.anchoredPosition.x, 10);
-    EXPECT_FLOAT_EQ(other.transform().localPosition.y, 5);
-    EXPECT_EQ(rect.anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(rect.anchoredPosition().x, 10);
+    EXPECT_FLOAT_EQ(other.transform().localPosition().y, 5);
+    EXPECT_EQ(rect.anchoredPosition().y, 0);
     Frames(2);  // the interval
     EXPECT_EQ(calls, (std::vector<std::string>{"cb@0.000000"}));
     Frames(2);
-    EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 3);
+    EXPECT_FLOAT_EQ(rect.anchoredPosition().y, 3);
     EXPECT_EQ(calls, (std::vector<std::string>{"cb@0.000000", "done"}));
     EXPECT_TRUE(sequence->IsComplete());
 }
@@ -103,16 +103,16 @@ TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
     stopped->SetEase(Ease::Linear).OnComplete([&] { completed = true; });
     Frames(3);
     stopped->Kill();
-    float where = object.transform().localPosition.x;
+    float where = object.transform().localPosition().x;
     Frames(3);
-    EXPECT_EQ(object.transform().localPosition.x, where);
+    EXPECT_EQ(object.transform().localPosition().x, where);
     EXPECT_FALSE(completed);
 
     auto finished = MoveLocalZ(object.transform(), 4, 1.0f);
     finished->OnComplete([&] { completed = true; });
     Frames(2);
     EXPECT_EQ(KillTweensOf(object.transform(), true), 1);
-    EXPECT_EQ(object.transform().localPosition.z, 4);
+    EXPECT_EQ(object.transform().localPosition().z, 4);
     EXPECT_TRUE(completed);
 }
 
@@ -129,7 +129,7 @@ TEST_F(TweenTest, DiesWithItsTargetCallingNothing) {
     EXPECT_FALSE(tween->IsActive());
     EXPECT_FALSE(called);
     // The sequence goes on with its other pieces.
-    EXPECT_EQ(object.transform().localPosition.x, 2);
+    EXPECT_EQ(object.transform().localPosition().x, 2);
     EXPECT_TRUE(sequence->IsComplete());
 }
 
@@ -139,7 +139,7 @@ TEST_F(TweenTest, ATweenMadeInACallbackWaitsForTheNextFrame) {
     first->OnComplete([&] { second = MoveLocalY(object.transform(), 1, 0.1f); });
     Frames(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(object.transform().localPosition.y, 0);
+    EXPECT_EQ(object.transform().localPosition().y, 0);
     Frames(1);
-    EXPECT_EQ(object.transform().localPosition.y, 1);
+    EXPECT_EQ(object.transform().localPosition().y, 1);
 }

@@ -35,10 +35,10 @@ TEST(AnimationApi, ScriptsTweenAndSequenceWithCallbacks) {
          " :Append(Engine.Tween.MoveAnchoredY(t, 4, 0.2)) "
          "s:OnComplete(function() done[#done + 1] = 'end' end)");
     for (int i = 0; i < 3; ++i) world.Step(0.1);
-    EXPECT_FLOAT_EQ(moved.transform().localPosition.x, 10);
+    EXPECT_FLOAT_EQ(moved.transform().localPosition().x, 10);
     EXPECT_EQ(Eval(*state, "return table.concat(done, ',')"), "mid");
     for (int i = 0; i < 3; ++i) world.Step(0.1);
-    EXPECT_FLOAT_EQ(moved.rectTransform()->anchoredPosition.y, 4);
+    EXPECT_FLOAT_EQ(moved.rectTransform()->anchoredPosition().y, 4);
     EXPECT_EQ(Eval(*state, "return table.concat(done, ',')"), "mid,end");
     EXPECT_NE(ErrorOf(*state, "Engine.Tween.MoveLocalX(nil, 1, 1)"), "");
     EXPECT_NE(

@@ -36,7 +36,7 @@ TEST(SortingOrderDynamitor, SetsItsRendererAfterTheFrameUpdates) {
     auto& go = GameObject::Create("Unit");
     auto& renderer = go.AddComponent<Engine::MeshRenderer>();
     go.AddComponent<SortingOrderDynamitor>();
-    go.transform().localPosition = {0, -1.2f, 0};
+    go.transform().SetLocalPosition({0, -1.2f, 0});
     world.Step(0.02);
     EXPECT_EQ(renderer.sortingOrder(), 1);
 }
@@ -55,11 +55,11 @@ TEST(SliderText, WritesTheValueRoundedDown) {
 TEST(Rotate, TurnsAHundredDegreesASecondAboutTheVerticalAxis) {
     Engine::World world;
     auto& go = GameObject::Create("Spinner");
-    go.transform().localEulerAngles = {10, 20, 0};
+    go.transform().SetLocalEulerAngles({10, 20, 0});
     go.AddComponent<Rotate>();
     for (int i = 0; i < 50; ++i) world.Step(0.02);
-    EXPECT_NEAR(go.transform().localEulerAngles.y, 120, 1e-3);
-    EXPECT_EQ(go.transform().localEulerAngles.x, 10);
+    EXPECT_NEAR(go.transform().localEulerAngles().y, 120, 1e-3);
+    EXPECT_EQ(go.transform().localEulerAngles().x, 10);
 }
 
 TEST(IpadFitMgr, HidesBothCoverBarsWhenCreated) {
@@ -78,7 +78,7 @@ TEST(ToggleEnable, TypeTwoSlidesTheFirstChildrenOfEvenItemsFromTheSecondEnableOn
     auto& panel = GameObject::Create("Panel", nullptr, true);
     for (int i = 0; i < 5; ++i) {
         auto& item = GameObject::Create("Item" + std::to_string(i), &panel, true);
-        GameObject::Create("Inner", &item, true).transform().localPosition = {float(10 * i), 5, 0};
+        GameObject::Create("Inner", &item, true).transform().SetLocalPosition({float(10 * i), 5, 0});
     }
     auto& slide = panel.AddComponent<ToggleEnable>();
     world.Step(0.02);  // Start: the items are chosen now, after the first enable
@@ -86,11 +86,11 @@ TEST(ToggleEnable, TypeTwoSlidesTheFirstChildrenOfEvenItemsFromTheSecondEnableOn
     EXPECT_EQ(&slide.anime[1]->gameObject(), panel.children()[2]->children()[0]);
     EXPECT_EQ(slide.pos[2].x, 40 - 250);
     panel.SetActive(false);
-    EXPECT_EQ(slide.anime[0]->localPosition.x, -250);
+    EXPECT_EQ(slide.anime[0]->localPosition().x, -250);
     panel.SetActive(true);
     for (int i = 0; i < 20; ++i) world.Step(0.02);  // three 0.1 s moves, one after another
-    for (auto& rect : slide.anime) EXPECT_NEAR(rect->localPosition.x, 0, 1e-5);
-    EXPECT_EQ(panel.children()[1]->children()[0]->transform().localPosition.x, 10);  // not chosen
+    for (auto& rect : slide.anime) EXPECT_NEAR(rect->localPosition().x, 0, 1e-5);
+    EXPECT_EQ(panel.children()[1]->children()[0]->transform().localPosition().x, 10);  // not chosen
 }
 
 TEST(CopyRectTransform, GivesImagesOfOnePictureTheFirstOnesLayoutKeepingTheirHeights) {
@@ -102,23 +102,23 @@ TEST(CopyRectTransform, GivesImagesOfOnePictureTheFirstOnesLayoutKeepingTheirHei
         go.AddComponent<Engine::UI::Image>().sprite = i < 3 ? "star.png" : "moon.png";
         go.AddComponent<CopyRectTransformItem>();
         auto* r = go.rectTransform();
-        r->anchoredPosition = {float(i * 100), float(i)};
-        r->sizeDelta = {float(10 + i), float(20 + i)};
-        r->pivot = {0.1f * float(i), 0.5f};
+        r->SetAnchoredPosition({float(i * 100), float(i)});
+        r->SetSizeDelta({float(10 + i), float(20 + i)});
+        r->SetPivot({0.1f * float(i), 0.5f});
         rects.push_back(r);
     }
     auto& other = GameObject::Create("Unmarked", &canvas, true);
     other.AddComponent<Engine::UI::Image>().sprite = "star.png";
-    other.rectTransform()->sizeDelta = {99, 99};
+    other.rectTransform()->SetSizeDelta({99, 99});
     canvas.AddComponent<CopyRectTransform>();
     world.Step(0.02);
     for (int i : {1, 2}) {
-        EXPECT_EQ(rects[i]->anchoredPosition, rects[0]->anchoredPosition) << i;
-        EXPECT_EQ(rects[i]->pivot, rects[0]->pivot) << i;
-        EXPECT_EQ(rects[i]->sizeDelta, (Engine::Vector2{10, float(20 + i)})) << i;
+        EXPECT_EQ(rects[i]->anchoredPosition(), rects[0]->anchoredPosition()) << i;
+        EXPECT_EQ(rects[i]->pivot(), rects[0]->pivot()) << i;
+        EXPECT_EQ(rects[i]->sizeDelta(), (Engine::Vector2{10, float(20 + i)})) << i;
     }
-    EXPECT_EQ(rects[3]->anchoredPosition, (Engine::Vector2{300, 3}));  // alone with its picture
-    EXPECT_EQ(other.rectTransform()->sizeDelta, (Engine::Vector2{99, 99}));
+    EXPECT_EQ(rects[3]->anchoredPosition(), (Engine::Vector2{300, 3}));  // alone with its picture
+    EXPECT_EQ(other.rectTransform()->sizeDelta(), (Engine::Vector2{99, 99}));
 }
 
 TEST(ChainedReveal, EachItemTurnsOnTheNextAndAReopenedListStartsAgain) {

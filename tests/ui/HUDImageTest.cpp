@@ -54,7 +54,7 @@ TEST_F(HUDImageTest, DefaultCurvesPopInStayDriftFadeAndFinish) {
         At(s.time);
         const auto& e = Only();
         auto& image = ImageOf(e);
-        EXPECT_NEAR(image.transform().localScale.x, s.scale, 1e-5) << s.time;
+        EXPECT_NEAR(image.transform().localScale().x, s.scale, 1e-5) << s.time;
         EXPECT_NEAR(image.color.a, s.alpha, 1e-5) << s.time;
         EXPECT_NEAR(e.XOffset, s.drift, 1e-4) << s.time;
         EXPECT_NEAR(e.YOffset, e.XOffset, 1e-6);
@@ -73,8 +73,8 @@ TEST_F(HUDImageTest, NewImagesStartTinyAndAreNamedByCount) {
     EXPECT_EQ(hud.gameObject().children()[0]->name(), "0");
     EXPECT_EQ(hud.gameObject().children()[1]->name(), "1");
     auto* rect = hud.gameObject().children()[0]->rectTransform();
-    EXPECT_EQ(rect->sizeDelta, (Engine::Vector2{20, 10}));
-    EXPECT_FLOAT_EQ(rect->localScale.x, 0.001f);
+    EXPECT_EQ(rect->sizeDelta(), (Engine::Vector2{20, 10}));
+    EXPECT_FLOAT_EQ(rect->localScale().x, 0.001f);
 }
 
 TEST_F(HUDImageTest, StacksLaterMovementStartsAtTheBaseAndRoundsHalvesToEven) {
@@ -95,9 +95,9 @@ TEST_F(HUDImageTest, StacksLaterMovementStartsAtTheBaseAndRoundsHalvesToEven) {
         w.Step(0.02);
         ASSERT_EQ(h.live().size(), 3u);
         // _list is sorted by movement start: stays 10, 20, 30.
-        EXPECT_EQ(h.live()[2].Image->transform().localPosition.y, 0) << c.offset;
-        EXPECT_EQ(h.live()[1].Image->transform().localPosition.y, c.second) << c.offset;
-        EXPECT_EQ(h.live()[0].Image->transform().localPosition.y, c.third) << c.offset;
+        EXPECT_EQ(h.live()[2].Image->transform().localPosition().y, 0) << c.offset;
+        EXPECT_EQ(h.live()[1].Image->transform().localPosition().y, c.second) << c.offset;
+        EXPECT_EQ(h.live()[0].Image->transform().localPosition().y, c.third) << c.offset;
     }
 }
 

@@ -20,12 +20,12 @@ std::shared_ptr<Tweener<T>> Start(Object& target, std::function<T()> get, std::f
 FloatTween LocalAxis(Transform& t, int axis, float to, float duration) {
     Transform* p = &t;
     auto get = [p, axis] {
-        return axis == 0 ? p->localPosition.x : axis == 1 ? p->localPosition.y : p->localPosition.z;
+        return axis == 0 ? p->localPosition().x : axis == 1 ? p->localPosition().y : p->localPosition().z;
     };
     auto set = [p, axis](const float& v) {
-        Vector3 position = p->localPosition;
+        Vector3 position = p->localPosition();
         (axis == 0 ? position.x : axis == 1 ? position.y : position.z) = v;
-        p->localPosition = position;
+        p->SetLocalPosition(position);
     };
     return Start<float>(t, get, set, to, duration);
 }
@@ -45,23 +45,23 @@ FloatTween MoveLocalZ(Transform& transform, float to, float duration) {
 std::shared_ptr<Tweener<Vector3>> MoveLocal(Transform& transform, Vector3 to, float duration) {
     Transform* p = &transform;
     return Start<Vector3>(
-        transform, [p] { return p->localPosition; }, [p](const Vector3& v) { p->localPosition = v; }, to,
+        transform, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, to,
         duration);
 }
 
 std::shared_ptr<Tweener<Vector2>> MoveAnchored(RectTransform& rect, Vector2 to, float duration) {
     RectTransform* p = &rect;
     return Start<Vector2>(
-        rect, [p] { return p->anchoredPosition; }, [p](const Vector2& v) { p->anchoredPosition = v; }, to,
+        rect, [p] { return p->anchoredPosition(); }, [p](const Vector2& v) { p->SetAnchoredPosition(v); }, to,
         duration);
 }
 
 FloatTween MoveAnchoredX(RectTransform& rect, float to, float duration) {
     RectTransform* p = &rect;
     return Start<float>(
-        rect, [p] { return p->anchoredPosition.x; },
+        rect, [p] { return p->anchoredPosition().x; },
         [p](const float& v) {
-            p->anchoredPosition = {v, p->anchoredPosition.y};
+            p->SetAnchoredPosition({v, p->anchoredPosition().y});
         },
         to, duration);
 }
@@ -69,9 +69,9 @@ FloatTween MoveAnchoredX(RectTransform& rect, float to, float duration) {
 FloatTween MoveAnchoredY(RectTransform& rect, float to, float duration) {
     RectTransform* p = &rect;
     return Start<float>(
-        rect, [p] { return p->anchoredPosition.y; },
+        rect, [p] { return p->anchoredPosition().y; },
         [p](const float& v) {
-            p->anchoredPosition = {p->anchoredPosition.x, v};
+            p->SetAnchoredPosition({p->anchoredPosition().x, v});
         },
         to, duration);
 }
@@ -79,7 +79,8 @@ FloatTween MoveAnchoredY(RectTransform& rect, float to, float duration) {
 std::shared_ptr<Tweener<Vector3>> Scale(Transform& transform, Vector3 to, float duration) {
     Transform* p = &transform;
     return Start<Vector3>(
-        transform, [p] { return p->localScale; }, [p](const Vector3& v) { p->localScale = v; }, to, duration);
+        transform, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, to,
+        duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> Scale(Transform& transform, float to, float duration) {

@@ -67,8 +67,8 @@ TEST(Slider, DraggingFollowsThePointerAndStopsAtTheEnds) {
 TEST(Slider, WithAHandleTheHandleAreaIsTheScaleAndFillAndHandleFollowTheValue) {
     SliderScene s;
     GameObject& area = s.Box("Area", s.slider->gameObject(), {0, 0}, {-20, 0}, false);  // x 60..140
-    area.rectTransform()->anchorMin = {0, 0};
-    area.rectTransform()->anchorMax = {1, 1};
+    area.rectTransform()->SetAnchorMin({0, 0});
+    area.rectTransform()->SetAnchorMax({1, 1});
     GameObject& handle = s.Box("Handle", area, {0, 0}, {10, 0});
     GameObject& fill = s.Box("Fill", s.slider->gameObject(), {0, 0}, {0, 0});
     s.slider->handleRect = handle.rectTransform();
@@ -76,9 +76,9 @@ TEST(Slider, WithAHandleTheHandleAreaIsTheScaleAndFillAndHandleFollowTheValue) {
     s.slider->UpdateVisuals();
     s.Tap({120, 45});  // 60 of the area's 80 pixels
     EXPECT_NEAR(s.slider->value(), 0.75f, 1e-5);
-    EXPECT_NEAR(fill.rectTransform()->anchorMax.x, 0.75f, 1e-5);
-    EXPECT_NEAR(handle.rectTransform()->anchorMin.x, 0.75f, 1e-5);
-    EXPECT_NEAR(handle.rectTransform()->anchorMax.x, 0.75f, 1e-5);
+    EXPECT_NEAR(fill.rectTransform()->anchorMax().x, 0.75f, 1e-5);
+    EXPECT_NEAR(handle.rectTransform()->anchorMin().x, 0.75f, 1e-5);
+    EXPECT_NEAR(handle.rectTransform()->anchorMax().x, 0.75f, 1e-5);
     // Pressed on the handle (x 115..125), off its centre: the value stays until the pointer moves.
     s.Down({123, 50});
     EXPECT_NEAR(s.slider->value(), 0.75f, 1e-5);
@@ -231,7 +231,7 @@ TEST(Controls, SceneDocumentsNameEnumerationsByValueAndReferToGroupsByPath) {
     auto* slider = GameObject::Find("Canvas/Bar")->GetComponent<UI::Slider>();
     EXPECT_EQ(slider->direction, UI::Slider::Direction::TopToBottom);
     EXPECT_FLOAT_EQ(slider->value(), 7);
-    EXPECT_NEAR(slider->handleRect->anchorMin.y, 0.3f, 1e-6);  // top to bottom: 0.7 from the top
+    EXPECT_NEAR(slider->handleRect->anchorMin().y, 0.3f, 1e-6);  // top to bottom: 0.7 from the top
     auto* group = GameObject::Find("Canvas/Group2")->GetComponent<UI::CanvasGroup>();
     EXPECT_FLOAT_EQ(group->alpha, 0.5f);
     EXPECT_FALSE(group->interactable);

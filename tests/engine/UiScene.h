@@ -39,8 +39,8 @@ struct UiScene {
     GameObject& Box(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
                     bool image = true) {
         GameObject& go = GameObject::Create(name, &parent, true);
-        go.rectTransform()->anchoredPosition = position;
-        go.rectTransform()->sizeDelta = size;
+        go.rectTransform()->SetAnchoredPosition(position);
+        go.rectTransform()->SetSizeDelta(size);
         if (image) go.AddComponent<UI::Image>();
         return go;
     }

@@ -77,14 +77,14 @@ void Slider::UpdateVisuals() {
             along(min) = 1 - n;
         else
             along(max) = n;
-        fill->anchorMin = min;
-        fill->anchorMax = max;
+        fill->SetAnchorMin(min);
+        fill->SetAnchorMax(max);
     }
     if (RectTransform* handle = handleRect.get()) {
         Vector2 min{0, 0}, max{1, 1};
         along(min) = along(max) = reversed() ? 1 - n : n;
-        handle->anchorMin = min;
-        handle->anchorMax = max;
+        handle->SetAnchorMin(min);
+        handle->SetAnchorMax(max);
     }
 }
 

@@ -186,7 +186,7 @@ TEST(SmallToggleGroup, FoldsInToBackgroundsAt46And92And138AndOutFadingInTurn) {
     EXPECT_EQ(groupAlpha.alpha, 0);
     for (int i = 0; i < 3; ++i) world.Step(0.02);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(backgrounds[i]->localPosition.y, 46.0f * float(i + 1)) << i;
+        EXPECT_FLOAT_EQ(backgrounds[i]->localPosition().y, 46.0f * float(i + 1)) << i;
         EXPECT_EQ(alphas[i]->alpha, 0) << i;
     }
     folds.OnClickedToggle(true);
@@ -195,7 +195,7 @@ TEST(SmallToggleGroup, FoldsInToBackgroundsAt46And92And138AndOutFadingInTurn) {
     for (int i = 0; i < 6; ++i) world.Step(0.02);  // 0.12 s: the first fade and every slide are done
     EXPECT_FLOAT_EQ(alphas[0]->alpha, 1);
     EXPECT_EQ(alphas[2]->alpha, 0);  // the fades come one after another
-    for (auto* b : backgrounds) EXPECT_FLOAT_EQ(b->localPosition.y, 0);
+    for (auto* b : backgrounds) EXPECT_FLOAT_EQ(b->localPosition().y, 0);
     for (int i = 0; i < 12; ++i) world.Step(0.02);
     for (auto* a : alphas) EXPECT_FLOAT_EQ(a->alpha, 1);
 }

@@ -148,9 +148,9 @@ TEST_F(InstantiateTest, ACopyIsLiveWithFieldsActivationAndHooksAsAfterASceneLoad
     EXPECT_EQ(copy.tag(), "CellTag");
     EXPECT_EQ(copy.layer(), 5);
     ASSERT_NE(copy.rectTransform(), nullptr);
-    EXPECT_EQ(copy.rectTransform()->anchoredPosition, (Vector2{3, 4}));
-    EXPECT_EQ(copy.rectTransform()->sizeDelta, (Vector2{30, 40}));
-    EXPECT_EQ(copy.transform().localScale, (Vector3{2, 2, 2}));
+    EXPECT_EQ(copy.rectTransform()->anchoredPosition(), (Vector2{3, 4}));
+    EXPECT_EQ(copy.rectTransform()->sizeDelta(), (Vector2{30, 40}));
+    EXPECT_EQ(copy.transform().localScale(), (Vector3{2, 2, 2}));
     EXPECT_EQ(GameObject::FindWithTag("CellTag"), &copy);
     ASSERT_EQ(copy.transform().childCount(), 3);
     EXPECT_FALSE(copy.transform().Find("Hidden")->gameObject().activeSelf());

@@ -112,7 +112,7 @@ TEST(UiApi, TogglesSlidersAndTheirEventsFromScripts) {
               "true,true,3,5 5 true 0 3");
     EXPECT_TRUE(toggle.isOn());
     EXPECT_FLOAT_EQ(slider.value(), 5);
-    EXPECT_FLOAT_EQ(fill.rectTransform()->anchorMax.x, 0.5f);
+    EXPECT_FLOAT_EQ(fill.rectTransform()->anchorMax().x, 0.5f);
     state->Dispose();
 }
 

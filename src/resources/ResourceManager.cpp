@@ -175,7 +175,7 @@ bool ResourceManager::Collect(Engine::GameObject* gameObject) {
 bool ResourceManager::Collect(Engine::Transform* transform) {
     if (!transform) throw Net::ArgumentNullError("Transform to collect cannot be null.");
     if (transform->gameObject().inert()) return false;  // templates are never changed
-    transform->localScale = Engine::Vector3::one();
+    transform->SetLocalScale(Engine::Vector3::one());
     Engine::GameObject& object = transform->gameObject();
     object.SetActive(false);
     transform->SetParent(nullptr, false);

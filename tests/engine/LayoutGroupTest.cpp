@@ -67,11 +67,11 @@ struct Fixture {
 
     RectTransform& Make(Vector2 size, const std::vector<ChildSpec>& specs) {
         parent = &GameObject::Create("Group", nullptr, true);
-        parent->rectTransform()->sizeDelta = size;
+        parent->rectTransform()->SetSizeDelta(size);
         int i = 0;
         for (const ChildSpec& spec : specs) {
             GameObject& child = GameObject::Create("Child" + std::to_string(i++), parent, true);
-            child.rectTransform()->sizeDelta = spec.sizeDelta;
+            child.rectTransform()->SetSizeDelta(spec.sizeDelta());
             if (spec.minWidth >= 0 || spec.minHeight >= 0 || spec.preferredWidth >= 0 ||
                 spec.preferredHeight >= 0 || spec.ignore) {
                 auto& element = child.AddComponent<LayoutElement>();
@@ -125,7 +125,7 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      false,
-     {{.sizeDelta = {50, 20}}, {.sizeDelta = {60, 30}}},
+     {{.sizeDelta() = {50, 20}}, {.sizeDelta() = {60, 30}}},
      {{90, 40, 50, 20}, {150, 35, 60, 30}}},
     {"row: lower right, ignored and inactive children left out",
      false,
@@ -136,10 +136,10 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      false,
-     {{.sizeDelta = {40, 10}},
-      {.sizeDelta = {99, 99}, .ignore = true},
-      {.sizeDelta = {99, 99}, .inactive = true},
-      {.sizeDelta = {30, 20}}},
+     {{.sizeDelta() = {40, 10}},
+      {.sizeDelta() = {99, 99}, .ignore = true},
+      {.sizeDelta() = {99, 99}, .inactive = true},
+      {.sizeDelta() = {30, 20}}},
      {{125, 85, 40, 10}, {165, 75, 30, 20}}},
     {"column: between minimum and preferred when short of room",
      true,
@@ -162,7 +162,7 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      true,
-     {{.sizeDelta = {10, 30}}, {.sizeDelta = {20, 30}}},
+     {{.sizeDelta() = {10, 30}}, {.sizeDelta() = {20, 30}}},
      {{0, 30, 10, 30}, {0, 0, 20, 30}}},
     {"zero-size parent: children shrink to their minimum, no NaN",
      false,
@@ -349,14 +349,14 @@ TEST(ContentSizeFitter, SizesItsRectangleToWhatItHolds) {
     for (const FitCase& c : cases) {
         World world;
         GameObject& holder = GameObject::Create("Holder", nullptr, true);
-        holder.rectTransform()->sizeDelta = {300, 200};
+        holder.rectTransform()->SetSizeDelta({300, 200});
         GameObject& content = GameObject::Create("Content", &holder, true);
         RectTransform& rect = *content.rectTransform();
-        rect.sizeDelta = {77, 88};
+        rect.SetSizeDelta({77, 88});
         if (c.stretchedInParent) {
-            rect.anchorMin = {0, 0};
-            rect.anchorMax = {1, 1};
-            rect.sizeDelta = {0, 0};
+            rect.SetAnchorMin({0, 0});
+            rect.SetAnchorMax({1, 1});
+            rect.SetSizeDelta({0, 0});
         }
         auto& column = content.AddComponent<VerticalLayoutGroup>();
         column.SetPadding({0, 0, 5, 5});
@@ -385,7 +385,7 @@ TEST(ContentSizeFitter, OnAnEmptyGroupShrinksToItsPadding) {
     fitter.SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
     fitter.SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
     LayoutRebuilder::ForceRebuildLayoutImmediate(*content.rectTransform());
-    EXPECT_EQ(content.rectTransform()->sizeDelta, (Vector2{7, 0}));
+    EXPECT_EQ(content.rectTransform()->sizeDelta(), (Vector2{7, 0}));
 }
 
 // A row that counts how often it is laid out.
@@ -402,7 +402,7 @@ TEST(LayoutRebuilder, LaysOutOnlyWhatChangedOncePerFrame) {
     World world;
     auto makeRow = [](const char* name) -> CountingRow& {
         GameObject& row = GameObject::Create(name, nullptr, true);
-        row.rectTransform()->sizeDelta = {300, 50};
+        row.rectTransform()->SetSizeDelta({300, 50});
         auto& group = row.AddComponent<CountingRow>();
         for (int i = 0; i < 2; ++i) GameObject::Create("Cell", &row, true).AddComponent<LayoutElement>();
         return group;
@@ -434,7 +434,7 @@ TEST(LayoutRebuilder, LaysOutOnlyWhatChangedOncePerFrame) {
     b.gameObject().children()[0]->SetActive(false);
     world.Step(0.016);
     EXPECT_EQ(b.passes, 3);
-    b.gameObject().rectTransform()->sizeDelta = {500, 50};
+    b.gameObject().rectTransform()->SetSizeDelta({500, 50});
     world.Step(0.016);
     EXPECT_EQ(b.passes, 4);
     EXPECT_EQ(a.passes, 2);
@@ -443,7 +443,7 @@ TEST(LayoutRebuilder, LaysOutOnlyWhatChangedOncePerFrame) {
 TEST(LayoutRebuilder, AChangeInsideNestedGroupsLaysOutFromTheOutermost) {
     World world;
     GameObject& outer = GameObject::Create("Outer", nullptr, true);
-    outer.rectTransform()->sizeDelta = {400, 100};
+    outer.rectTransform()->SetSizeDelta({400, 100});
     auto& outerRow = outer.AddComponent<CountingRow>();
     GameObject& inner = GameObject::Create("Inner", &outer, true);
     auto& innerRow = inner.AddComponent<CountingRow>();
@@ -464,7 +464,7 @@ TEST(LayoutRebuilder, AChangeInsideNestedGroupsLaysOutFromTheOutermost) {
 TEST(GridLayoutGroup, FollowsAResizeOfItsRectangle) {
     World world;
     GameObject& grid = GameObject::Create("Grid", nullptr, true);
-    grid.rectTransform()->sizeDelta = {250, 400};
+    grid.rectTransform()->SetSizeDelta({250, 400});
     auto& layout = grid.AddComponent<GridLayoutGroup>();
     layout.SetCellSize({100, 100});
     layout.SetSpacing({10, 10});
@@ -473,7 +473,7 @@ TEST(GridLayoutGroup, FollowsAResizeOfItsRectangle) {
     world.Step(0.016);
     EXPECT_NEAR(BoxIn(*grid.rectTransform(), *cells[2]).left, 0, 1e-3);  // two per row: the third wraps
     EXPECT_NEAR(BoxIn(*grid.rectTransform(), *cells[2]).top, 110, 1e-3);
-    grid.rectTransform()->sizeDelta = {360, 400};
+    grid.rectTransform()->SetSizeDelta({360, 400});
     world.Step(0.016);
     EXPECT_NEAR(BoxIn(*grid.rectTransform(), *cells[2]).left, 220, 1e-3);  // three fit now
     EXPECT_NEAR(BoxIn(*grid.rectTransform(), *cells[2]).top, 0, 1e-3);

@@ -32,11 +32,11 @@ struct ScrollFixture {
     explicit ScrollFixture(Vector2 contentSize,
                            ScrollRect::MovementType movement = ScrollRect::MovementType::Elastic) {
         view = &GameObject::Create("View", nullptr, true);
-        view->rectTransform()->sizeDelta = {100, 100};
+        view->rectTransform()->SetSizeDelta({100, 100});
         content = GameObject::Create("Content", view, true).rectTransform();
-        content->anchorMin = content->anchorMax = {0, 1};
-        content->pivot = {0, 1};
-        content->sizeDelta = contentSize;
+        content->SetAnchorMin(content->anchorMax() = {0, 1});
+        content->SetPivot({0, 1});
+        content->SetSizeDelta(contentSize);
         scroll = &view->AddComponent<ScrollRect>();
         scroll->content = content;
         scroll->movementType = movement;
@@ -66,9 +66,9 @@ TEST(ScrollRect, NormalizedPositionsRoundTrip) {
     }
     // Where the content is for one of them: 200 of its 300 are hidden, a quarter of that scrolled.
     f.scroll->SetVerticalNormalizedPosition(0.25f);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 150, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 150, 1e-3);
     f.scroll->SetHorizontalNormalizedPosition(0.25f);
-    EXPECT_NEAR(f.content->anchoredPosition.x, -50, 1e-3);  // a quarter of the hidden 200 to the left
+    EXPECT_NEAR(f.content->anchoredPosition().x, -50, 1e-3);  // a quarter of the hidden 200 to the left
 }
 
 TEST(ScrollRect, ContentNoLargerThanItsViewportNeverDividesByZero) {
@@ -82,15 +82,15 @@ TEST(ScrollRect, ContentNoLargerThanItsViewportNeverDividesByZero) {
         auto& barObject = GameObject::Create("Bar", nullptr, true);
         auto& bar = barObject.AddComponent<Scrollbar>();
         f.scroll->SetVerticalScrollbar(&bar);
-        Vector2 before = f.content->anchoredPosition;
+        Vector2 before = f.content->anchoredPosition();
         f.scroll->SetNormalizedPosition({0.5f, 0.5f});
-        EXPECT_EQ(f.content->anchoredPosition, before) << c.name;  // nothing to scroll
+        EXPECT_EQ(f.content->anchoredPosition(), before) << c.name;  // nothing to scroll
         Vector2 n = f.scroll->normalizedPosition();
         EXPECT_TRUE(n.x == 0 || n.x == 1) << c.name;
         EXPECT_TRUE(n.y == 0 || n.y == 1) << c.name;
         f.Frames(30);
-        EXPECT_TRUE(std::isfinite(f.content->anchoredPosition.x) &&
-                    std::isfinite(f.content->anchoredPosition.y))
+        EXPECT_TRUE(std::isfinite(f.content->anchoredPosition().x) &&
+                    std::isfinite(f.content->anchoredPosition().y))
             << c.name;
         EXPECT_FLOAT_EQ(bar.size(), 1) << c.name;
         EXPECT_TRUE(std::isfinite(bar.value())) << c.name;
@@ -105,20 +105,20 @@ TEST(ScrollRect, ElasticContentPulledPastTheEndSpringsBackOverFrames) {
     f.scroll->OnBeginDrag(drag);
     drag.position = {0, -200};  // pulls the content down, past its top end
     f.scroll->OnDrag(drag);
-    float pulled = f.content->anchoredPosition.y;
+    float pulled = f.content->anchoredPosition().y;
     EXPECT_LT(pulled, 0);
     EXPECT_GT(pulled, -100);  // the rubber band gives less than the pointer moved
     f.scroll->OnEndDrag(drag);
     float last = pulled;
     for (int i = 0; i < 20; ++i) {
         f.Frames(1);
-        float y = f.content->anchoredPosition.y;
+        float y = f.content->anchoredPosition().y;
         EXPECT_GE(y, last - 1e-4) << "frame " << i;  // always towards the end, never past it
         EXPECT_LE(y, 0.0f) << "frame " << i;
         last = y;
     }
     f.Frames(60);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 0, 0.5);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 0, 0.5);
     EXPECT_EQ(f.scroll->velocity, (Vector2{0, 0}));
 }
 
@@ -128,35 +128,35 @@ TEST(ScrollRect, ClampedContentStopsAtTheEndAndReturnsInOneFrame) {
     f.scroll->OnBeginDrag(drag);
     drag.position = {0, -200};
     f.scroll->OnDrag(drag);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 0, 1e-3);  // held at the top end
+    EXPECT_NEAR(f.content->anchoredPosition().y, 0, 1e-3);  // held at the top end
     drag.position = {0, 500};
     f.scroll->OnDrag(drag);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 200, 1e-3);  // and at the bottom end
+    EXPECT_NEAR(f.content->anchoredPosition().y, 200, 1e-3);  // and at the bottom end
     f.scroll->OnEndDrag(drag);
     // Moved out of bounds by code: back at the end in the next frame.
-    f.content->anchoredPosition = {0, -80};
+    f.content->SetAnchoredPosition({0, -80});
     f.Frames(1);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 0, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 0, 1e-3);
 }
 
 TEST(ScrollRect, InertiaDecaysByTheDecelerationRatePerSecond) {
     ScrollFixture f({100, 100000}, ScrollRect::MovementType::Unrestricted);
     f.scroll->velocity = {0, 1000};
-    float start = f.content->anchoredPosition.y;
+    float start = f.content->anchoredPosition().y;
     f.Frames(60);
-    EXPECT_NEAR(f.scroll->velocity.y, 1000 * 0.135f, 2);    // one second kept 13.5 %
-    EXPECT_GT(f.content->anchoredPosition.y - start, 400);  // and carried the content along
+    EXPECT_NEAR(f.scroll->velocity.y, 1000 * 0.135f, 2);      // one second kept 13.5 %
+    EXPECT_GT(f.content->anchoredPosition().y - start, 400);  // and carried the content along
     f.Frames(240);
     EXPECT_EQ(f.scroll->velocity.y, 0);  // slower than one unit a second is a stop
-    float stopped = f.content->anchoredPosition.y;
+    float stopped = f.content->anchoredPosition().y;
     f.Frames(5);
-    EXPECT_EQ(f.content->anchoredPosition.y, stopped);
+    EXPECT_EQ(f.content->anchoredPosition().y, stopped);
 
     f.scroll->inertia = false;
     f.scroll->velocity = {0, 1000};
     f.Frames(1);
     EXPECT_EQ(f.scroll->velocity.y, 0);
-    EXPECT_EQ(f.content->anchoredPosition.y, stopped);
+    EXPECT_EQ(f.content->anchoredPosition().y, stopped);
 }
 
 TEST(ScrollRect, MovesInRealTimeWhileTheGameIsPaused) {
@@ -183,9 +183,9 @@ TEST(ScrollRect, ADragLeavesVelocityThatCarriesOnAfterTheRelease) {
     }
     EXPECT_GT(f.scroll->velocity.y, 100);  // 600 units a second, smoothed
     f.scroll->OnEndDrag(drag);
-    float released = f.content->anchoredPosition.y;
+    float released = f.content->anchoredPosition().y;
     f.Frames(10);
-    EXPECT_GT(f.content->anchoredPosition.y, released);
+    EXPECT_GT(f.content->anchoredPosition().y, released);
     f.scroll->StopMovement();
     EXPECT_EQ(f.scroll->velocity, (Vector2{0, 0}));
     PointerEventData press = f.Pointer({0, 0});
@@ -205,13 +205,13 @@ TEST(ScrollRect, TheWheelScrollsBySensitivityAlongTheAxisItHas) {
     PointerEventData wheel;
     wheel.scrollDelta = {0, -1};  // towards the user: further down the content
     f.scroll->OnScroll(wheel);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 20, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 20, 1e-3);
     wheel.scrollDelta = {3, 0};  // a sideways wheel scrolls a vertical-only view too
     f.scroll->OnScroll(wheel);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 80, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 80, 1e-3);
     wheel.scrollDelta = {0, 5};  // away from the user: back up, and held at the top
     f.scroll->OnScroll(wheel);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 0, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 0, 1e-3);
     wheel.scrollDelta = {0, -2};
     f.scroll->OnScroll(wheel);
     f.Frames(1);
@@ -233,12 +233,12 @@ TEST(ScrollRect, ScrollbarsAreLinkedBothWays) {
     EXPECT_NEAR(vertical.size(), 100.0f / 300, 1e-5);
     EXPECT_NEAR(horizontal.size(), 100.0f / 400, 1e-5);
     EXPECT_FLOAT_EQ(vertical.value(), 1);
-    EXPECT_NEAR(handle->anchorMin.y, 2.0f / 3, 1e-5);  // at the top of its track
-    EXPECT_NEAR(handle->anchorMax.y, 1, 1e-5);
+    EXPECT_NEAR(handle->anchorMin().y, 2.0f / 3, 1e-5);  // at the top of its track
+    EXPECT_NEAR(handle->anchorMax().y, 1, 1e-5);
 
     vertical.SetValue(0);  // the bar moves the content
     EXPECT_NEAR(f.scroll->verticalNormalizedPosition(), 0, 1e-4);
-    EXPECT_NEAR(f.content->anchoredPosition.y, 200, 1e-3);
+    EXPECT_NEAR(f.content->anchoredPosition().y, 200, 1e-3);
     horizontal.SetValue(0.5f);
     EXPECT_NEAR(f.scroll->horizontalNormalizedPosition(), 0.5f, 1e-4);
 
@@ -262,14 +262,14 @@ TEST(Scrollbar, StepsSizeAndHandleAnchors) {
     std::vector<float> heard;
     bar.onValueChanged.AddListener([&](float v) { heard.push_back(v); });
     bar.SetValue(0.5f);
-    EXPECT_NEAR(handle->anchorMin.x, 0.375f, 1e-6);
-    EXPECT_NEAR(handle->anchorMax.x, 0.625f, 1e-6);
-    EXPECT_EQ(handle->anchorMin.y, 0);
-    EXPECT_EQ(handle->anchorMax.y, 1);
+    EXPECT_NEAR(handle->anchorMin().x, 0.375f, 1e-6);
+    EXPECT_NEAR(handle->anchorMax().x, 0.625f, 1e-6);
+    EXPECT_EQ(handle->anchorMin().y, 0);
+    EXPECT_EQ(handle->anchorMax().y, 1);
     bar.SetDirection(Scrollbar::Direction::RightToLeft);
-    EXPECT_NEAR(handle->anchorMin.x, 0.375f, 1e-6);
+    EXPECT_NEAR(handle->anchorMin().x, 0.375f, 1e-6);
     bar.SetValue(0);
-    EXPECT_NEAR(handle->anchorMin.x, 0.75f, 1e-6);  // value 0 is at the right end
+    EXPECT_NEAR(handle->anchorMin().x, 0.75f, 1e-6);  // value 0 is at the right end
     bar.SetNumberOfSteps(3);
     bar.SetValue(0.3f);
     EXPECT_FLOAT_EQ(bar.value(), 0.5f);
@@ -284,11 +284,11 @@ TEST(Scrollbar, StepsSizeAndHandleAnchors) {
 TEST(Scrollbar, DraggingTheHandleSetsTheValue) {
     World world;
     GameObject& track = GameObject::Create("Track", nullptr, true);
-    track.rectTransform()->sizeDelta = {200, 20};
-    track.rectTransform()->pivot = {0, 0};  // the track runs from 0 to 200
+    track.rectTransform()->SetSizeDelta({200, 20});
+    track.rectTransform()->SetPivot({0, 0});  // the track runs from 0 to 200
     auto& bar = track.AddComponent<Scrollbar>();
     RectTransform* handle = GameObject::Create("Handle", &track, true).rectTransform();
-    handle->sizeDelta = {0, 0};
+    handle->SetSizeDelta({0, 0});
     bar.SetHandleRect(handle);
     bar.SetSize(0.25f);  // 50 wide, 150 to travel
     bar.SetValue(0);
@@ -367,8 +367,8 @@ struct ScrollScene : UiTest::UiScene {
         GameObject& canvas = Canvas("Canvas");
         GameObject& view = Box("View", canvas, {0, 0}, {100, 50});
         content = Box("Content", view, {0, 0}, {100, 200}, false).rectTransform();
-        content->anchorMin = content->anchorMax = {0.5f, 1};
-        content->pivot = {0.5f, 1};
+        content->SetAnchorMin(content->anchorMax() = {0.5f, 1});
+        content->SetPivot({0.5f, 1});
         scroll = &view.AddComponent<ScrollRect>();
         scroll->content = content;
         scroll->horizontal = false;
@@ -389,14 +389,14 @@ TEST(ScrollRectEvents, APointerDragMovesTheContentAndTheBar) {
     EXPECT_NEAR(s.bar->size(), 0.25f, 1e-5);
     s.Down({100, 50});
     for (int y = 55; y <= 100; y += 5) s.Move({100, static_cast<float>(y)});  // up: further down the list
-    float dragged = s.content->anchoredPosition.y;
+    float dragged = s.content->anchoredPosition().y;
     EXPECT_GT(dragged, 30);  // the pointer's movement past the drag threshold
     EXPECT_LE(dragged, 50);
     s.Up({100, 100});
     for (int i = 0; i < 30; ++i) s.Frame();
-    EXPECT_GT(s.content->anchoredPosition.y, dragged);     // inertia carried it on
-    EXPECT_LE(s.content->anchoredPosition.y, 150 + 1e-3);  // and the end held it
-    EXPECT_NEAR(s.bar->value(), 1 - s.content->anchoredPosition.y / 150, 1e-4);
+    EXPECT_GT(s.content->anchoredPosition().y, dragged);     // inertia carried it on
+    EXPECT_LE(s.content->anchoredPosition().y, 150 + 1e-3);  // and the end held it
+    EXPECT_NEAR(s.bar->value(), 1 - s.content->anchoredPosition().y / 150, 1e-4);
 }
 
 TEST(ScrollRectEvents, TheWheelOverTheViewScrollsIt) {
@@ -405,7 +405,7 @@ TEST(ScrollRectEvents, TheWheelOverTheViewScrollsIt) {
     s.Move({100, 50});
     Input::Scroll({0, -2});
     s.Frame();
-    EXPECT_NEAR(s.content->anchoredPosition.y, 20, 1e-3);
+    EXPECT_NEAR(s.content->anchoredPosition().y, 20, 1e-3);
     EXPECT_NEAR(s.bar->value(), 1 - 20.0f / 150, 1e-4);
 }
 
@@ -418,7 +418,7 @@ TEST(ScrollRectEvents, DraggingTheBarsHandleScrollsTheContent) {
     s.Up({180, 50});
     // The handle's centre followed the pointer down by 37.5 of the 75 it can travel.
     EXPECT_NEAR(s.bar->value(), 0.5f, 1e-3);
-    EXPECT_NEAR(s.content->anchoredPosition.y, 75, 0.2);
+    EXPECT_NEAR(s.content->anchoredPosition().y, 75, 0.2);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(LayoutApi, ScriptsSetUpAGridAndLayItOut) {
     Engine::UI::RegisterWidgetComponents();
     Engine::World world;
     auto& grid = Engine::GameObject::Create("Grid", nullptr, true);
-    grid.rectTransform()->sizeDelta = {300, 300};
+    grid.rectTransform()->SetSizeDelta({300, 300});
     for (int i = 0; i < 4; ++i) Engine::GameObject::Create("Cell" + std::to_string(i), &grid, true);
     auto state = LuaTest::BoundState();
     EXPECT_EQ(Eval(*state,
@@ -33,7 +33,7 @@ TEST(LayoutApi, ScriptsSetUpAGridAndLayItOut) {
                    "Engine.UI.LayoutUtility.GetPreferredHeight(go.transform)"),
               "1 5 7 0 167");  // 7 + 4 rows of 40
     auto* cell = Engine::GameObject::Find("Grid/Cell3")->rectTransform();
-    EXPECT_FLOAT_EQ(cell->anchoredPosition.y, -7 - 3 * 40 - 20);
+    EXPECT_FLOAT_EQ(cell->anchoredPosition().y, -7 - 3 * 40 - 20);
     EXPECT_NE(ErrorOf(*state, "Engine.UI.GridLayoutGroup.Corner.Middle = 4"), "");
     state->Dispose();
 }
@@ -41,11 +41,11 @@ TEST(LayoutApi, ScriptsSetUpAGridAndLayItOut) {
 TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
     Engine::World world;
     auto& view = Engine::GameObject::Create("View", nullptr, true);
-    view.rectTransform()->sizeDelta = {100, 100};
+    view.rectTransform()->SetSizeDelta({100, 100});
     auto& content = Engine::GameObject::Create("Content", &view, true);
-    content.rectTransform()->sizeDelta = {100, 500};
-    content.rectTransform()->anchorMin = content.rectTransform()->anchorMax = {0.5f, 1};
-    content.rectTransform()->pivot = {0.5f, 1};
+    content.rectTransform()->SetSizeDelta({100, 500});
+    content.rectTransform()->SetAnchorMin(content.rectTransform()->anchorMax() = {0.5f, 1});
+    content.rectTransform()->SetPivot({0.5f, 1});
     auto& scroll = view.AddComponent<Engine::UI::ScrollRect>();
     Engine::GameObject::Create("Bar", nullptr, true).AddComponent<Engine::UI::Scrollbar>();
     auto state = LuaTest::BoundState();
@@ -59,7 +59,7 @@ TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
                    "return string.format('%.2f %d %s', s.normalizedPosition.y, s.movementType, "
                    "tostring(s.verticalScrollbar ~= nil))"),
               "0.25 2 true");
-    EXPECT_FLOAT_EQ(content.rectTransform()->anchoredPosition.y, 300);
+    EXPECT_FLOAT_EQ(content.rectTransform()->anchoredPosition().y, 300);
     world.Step(1.0 / 60);
     EXPECT_EQ(Eval(*state,
                    "local bar = Engine.GameObject.Find('Bar'):GetComponent('Scrollbar') "

@@ -105,18 +105,18 @@ TEST_F(PoolRegistryTest, CollectOfATransformResetsScaleActivationAndParentFirst)
     GameObject& list = GameObject::Create("List");
     GameObject* copy = pools.GetObjectFromPool(kCell);
     copy->SetParent(&list);
-    copy->transform().localScale = {2, 3, 4};
+    copy->transform().SetLocalScale({2, 3, 4});
     EXPECT_TRUE(pools.Collect(&copy->transform()));
-    EXPECT_EQ(copy->transform().localScale.x, 1);
-    EXPECT_EQ(copy->transform().localScale.y, 1);
-    EXPECT_EQ(copy->transform().localScale.z, 1);
+    EXPECT_EQ(copy->transform().localScale().x, 1);
+    EXPECT_EQ(copy->transform().localScale().y, 1);
+    EXPECT_EQ(copy->transform().localScale().z, 1);
     EXPECT_EQ(copy->parent(), pools.FindPool(kCell)->root());
 
     // A name never pooled: reset and detached all the same, then left alone.
     GameObject& stranger = GameObject::Create("stranger", &list);
-    stranger.transform().localScale = {5, 5, 5};
+    stranger.transform().SetLocalScale({5, 5, 5});
     EXPECT_FALSE(pools.Collect(&stranger.transform()));
-    EXPECT_EQ(stranger.transform().localScale.x, 1);
+    EXPECT_EQ(stranger.transform().localScale().x, 1);
     EXPECT_FALSE(stranger.activeSelf());
     EXPECT_EQ(stranger.parent(), nullptr);
     EXPECT_FALSE(stranger.destroyRequested());
@@ -127,12 +127,12 @@ TEST_F(PoolRegistryTest, TheTemplateItselfIsNeverCollected) {
     GameObject* objectTemplate = mgr->LoadPrefabSync("pool", kCell);
     ASSERT_NE(objectTemplate, nullptr);
     ASSERT_TRUE(objectTemplate->inert());
-    objectTemplate->transform().localScale = {2, 2, 2};
+    objectTemplate->transform().SetLocalScale({2, 2, 2});
     EXPECT_FALSE(pools.Collect(objectTemplate));
     EXPECT_FALSE(pools.Collect(&objectTemplate->transform()));
     EXPECT_EQ(objectTemplate->name(), "Cell");
     EXPECT_TRUE(objectTemplate->activeSelf());
-    EXPECT_EQ(objectTemplate->transform().localScale.x, 2);
+    EXPECT_EQ(objectTemplate->transform().localScale().x, 2);
     EXPECT_EQ(pools.FindPool(kCell)->Count(), 2);
 
     // A template whose object is named like its pool stays out of it too.

@@ -21,7 +21,7 @@ Rect CanvasRectOf(const RectTransform& rect) {
 
 Rect LocalRectOf(const RectTransform& rect) {
     Rect r = CanvasRectOf(rect);
-    return {-r.width * rect.pivot.x, -r.height * rect.pivot.y, r.width, r.height};
+    return {-r.width * rect.pivot().x, -r.height * rect.pivot().y, r.width, r.height};
 }
 
 Vector2 ScreenToCanvas(const RectTransform& rect, Vector2 screenPoint) {
@@ -35,7 +35,7 @@ Vector2 ScreenToCanvas(const RectTransform& rect, Vector2 screenPoint) {
 Vector2 ScreenToLocal(const RectTransform& rect, Vector2 screenPoint) {
     Rect r = CanvasRectOf(rect);
     Vector2 p = ScreenToCanvas(rect, screenPoint);
-    return {p.x - (r.x + r.width * rect.pivot.x), p.y - (r.y + r.height * rect.pivot.y)};
+    return {p.x - (r.x + r.width * rect.pivot().x), p.y - (r.y + r.height * rect.pivot().y)};
 }
 
 }  // namespace Engine::UI

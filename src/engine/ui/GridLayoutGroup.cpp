@@ -141,9 +141,9 @@ void GridLayoutGroup::SetLayoutHorizontal() {
     // Sizes only; the positions follow with the vertical pass, when both axes' sizes are known.
     for (const Ref<RectTransform>& ref : rectChildren())
         if (RectTransform* child = ref.get()) {
-            child->anchorMin = {0, 1};
-            child->anchorMax = {0, 1};
-            child->sizeDelta = _cellSize;
+            child->SetAnchorMin({0, 1});
+            child->SetAnchorMax({0, 1});
+            child->SetSizeDelta(_cellSize);
         }
 }
 

@@ -150,16 +150,16 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
-    SetChildAlongAxis(child, axis, pos, AxisOf(child.sizeDelta, axis));
+    SetChildAlongAxis(child, axis, pos, AxisOf(child.sizeDelta(), axis));
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-    child.anchorMin = {0, 1};
-    child.anchorMax = {0, 1};
-    AxisOf(child.sizeDelta, axis) = size;
-    float pivot = AxisOf(child.pivot, axis);
+    child.SetAnchorMin({0, 1});
+    child.SetAnchorMax({0, 1});
+    AxisOf(child.sizeDelta(), axis) = size;
+    float pivot = AxisOf(child.pivot(), axis);
     // x grows to the right from the left edge; y down from the top edge, so it is negative.
-    AxisOf(child.anchoredPosition, axis) = axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot);
+    AxisOf(child.anchoredPosition(), axis) = axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot);
 }
 
 // Rows and columns.
@@ -214,7 +214,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& child, int
     bool control = axis == 0 ? _childControlWidth : _childControlHeight;
     bool expand = axis == 0 ? _childForceExpandWidth : _childForceExpandHeight;
     if (!control) {
-        min = AxisOf(child.sizeDelta, axis);
+        min = AxisOf(child.sizeDelta(), axis);
         preferred = min;
         flexible = 0;
     } else {
@@ -273,7 +273,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             if (control) {
                 SetChildAlongAxis(*child, axis, start, required);
             } else {
-                float offsetInCell = (required - AxisOf(child->sizeDelta, axis)) * alignment;
+                float offsetInCell = (required - AxisOf(child->sizeDelta(), axis)) * alignment;
                 SetChildAlongAxis(*child, axis, start + offsetInCell);
             }
         }
@@ -302,7 +302,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         if (control) {
             SetChildAlongAxis(*child, axis, pos, childSize);
         } else {
-            float offsetInCell = (childSize - AxisOf(child->sizeDelta, axis)) * alignment;
+            float offsetInCell = (childSize - AxisOf(child->sizeDelta(), axis)) * alignment;
             SetChildAlongAxis(*child, axis, pos + offsetInCell);
         }
         pos += childSize + _spacing;

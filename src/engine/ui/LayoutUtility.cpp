@@ -85,8 +85,8 @@ void SetSizeWithCurrentAnchors(RectTransform& rect, int axis, float size) {
     const GameObject* parent = rect.gameObject().parent();
     const RectTransform* parentRect = parent ? parent->rectTransform() : nullptr;
     Vector2 parentSize = parentRect ? RectSizeOf(*parentRect) : Vector2{0, 0};
-    float anchorSpan = AxisOf(rect.anchorMax, axis) - AxisOf(rect.anchorMin, axis);
-    AxisOf(rect.sizeDelta, axis) = size - AxisOf(parentSize, axis) * anchorSpan;
+    float anchorSpan = AxisOf(rect.anchorMax(), axis) - AxisOf(rect.anchorMin(), axis);
+    AxisOf(rect.sizeDelta(), axis) = size - AxisOf(parentSize, axis) * anchorSpan;
 }
 
 int FloorToInt(float value) {

@@ -145,8 +145,8 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     if (!c || !view) return {};
     Rect contentRect = CanvasRectOf(*c);
     Rect viewCanvas = CanvasRectOf(*view);
-    Vector2 viewPivot{viewCanvas.x + viewCanvas.width * view->pivot.x,
-                      viewCanvas.y + viewCanvas.height * view->pivot.y};
+    Vector2 viewPivot{viewCanvas.x + viewCanvas.width * view->pivot().x,
+                      viewCanvas.y + viewCanvas.height * view->pivot().y};
     Vector2 min = Vector2{contentRect.x, contentRect.y} - viewPivot;
     return {min, min + Vector2{contentRect.width, contentRect.height}};
 }
@@ -168,7 +168,7 @@ void ScrollRect::UpdateBounds() {
         for (int axis = 0; axis < 2; ++axis) {
             float excess = AxisOf(_viewBounds.size(), axis) - AxisOf(bounds.size(), axis);
             if (!(excess > 0)) continue;
-            float pivot = AxisOf(c->pivot, axis);
+            float pivot = AxisOf(c->pivot(), axis);
             AxisOf(bounds.min, axis) -= excess * pivot;
             AxisOf(bounds.max, axis) += excess * (1 - pivot);
         }
@@ -206,11 +206,11 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
 void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     RectTransform* c = content.get();
     if (!c) return;
-    if (!horizontal) position.x = c->anchoredPosition.x;
-    if (!vertical) position.y = c->anchoredPosition.y;
+    if (!horizontal) position.x = c->anchoredPosition().x;
+    if (!vertical) position.y = c->anchoredPosition().y;
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
-    if (position == c->anchoredPosition) return;
-    c->anchoredPosition = position;
+    if (position == c->anchoredPosition()) return;
+    c->SetAnchoredPosition(position);
     UpdateBounds();
 }
 
@@ -227,13 +227,13 @@ void ScrollRect::LateUpdate() {
     Vector2 offset = CalculateOffset({0, 0});
     if (deltaTime > 0) {
         if (!_dragging && (!(offset == Vector2{0, 0}) || !(velocity == Vector2{0, 0}))) {
-            Vector2 position = c->anchoredPosition;
+            Vector2 position = c->anchoredPosition();
             for (int axis = 0; axis < 2; ++axis) {
                 float& speed = AxisOf(velocity, axis);
                 if (movementType == MovementType::Elastic && AxisOf(offset, axis) != 0) {
                     // The spring pulls the content back in bounds.
                     float smoothTime = _scrolling ? elasticity * 3 : elasticity;
-                    float current = AxisOf(c->anchoredPosition, axis);
+                    float current = AxisOf(c->anchoredPosition(), axis);
                     AxisOf(position, axis) =
                         SmoothDamp(current, current + AxisOf(offset, axis), speed, smoothTime, deltaTime);
                     if (std::fabs(speed) < 1) speed = 0;
@@ -247,19 +247,19 @@ void ScrollRect::LateUpdate() {
                 if (!std::isfinite(speed)) speed = 0;
             }
             if (movementType == MovementType::Clamped) {
-                offset = CalculateOffset(position - c->anchoredPosition);
+                offset = CalculateOffset(position - c->anchoredPosition());
                 position = position + offset;
             }
             SetContentAnchoredPosition(position);
         }
         if (_dragging && inertia) {
-            Vector2 fresh = (c->anchoredPosition - _prevPosition) * (1 / deltaTime);
+            Vector2 fresh = (c->anchoredPosition() - _prevPosition) * (1 / deltaTime);
             float t = std::fmin(1.0f, deltaTime * 10);
             velocity = velocity + (fresh - velocity) * t;
         }
     }
     if (!(_viewBounds == _prevViewBounds) || !(_contentBounds == _prevContentBounds) ||
-        !(c->anchoredPosition == _prevPosition)) {
+        !(c->anchoredPosition() == _prevPosition)) {
         UpdateScrollbars(offset);
         onValueChanged.Invoke(normalizedPosition());
         UpdatePrevData();
@@ -277,7 +277,7 @@ void ScrollRect::Rebuild(CanvasUpdate executing) {
 }
 
 void ScrollRect::UpdatePrevData() {
-    _prevPosition = content ? content->anchoredPosition : Vector2{0, 0};
+    _prevPosition = content ? content->anchoredPosition() : Vector2{0, 0};
     _prevViewBounds = _viewBounds;
     _prevContentBounds = _contentBounds;
 }
@@ -338,11 +338,11 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
     // How much larger the content is than the view (0 or less: nothing to scroll, and the content stays).
     float hidden = AxisOf(_contentBounds.size(), axis) - AxisOf(_viewBounds.size(), axis);
     float contentMinWanted = AxisOf(_viewBounds.min, axis) - value * hidden;
-    Vector2 position = c->anchoredPosition;
+    Vector2 position = c->anchoredPosition();
     float wanted = AxisOf(position, axis) + contentMinWanted - AxisOf(_contentBounds.min, axis);
     if (std::fabs(AxisOf(position, axis) - wanted) > 0.01f) {
         AxisOf(position, axis) = wanted;
-        c->anchoredPosition = position;
+        c->SetAnchoredPosition(position);
         AxisOf(velocity, axis) = 0;
         UpdateBounds();
     }
@@ -357,7 +357,7 @@ void ScrollRect::OnBeginDrag(EventSystems::PointerEventData& eventData) {
     if (eventData.button != EventSystems::PointerEventData::InputButton::Left || !IsActive()) return;
     UpdateBounds();
     _pointerStartLocalCursor = ScreenToLocal(*viewRect(), eventData.position);
-    _contentStartPosition = content->anchoredPosition;
+    _contentStartPosition = content->anchoredPosition();
     _dragging = true;
 }
 
@@ -368,7 +368,7 @@ void ScrollRect::OnDrag(EventSystems::PointerEventData& eventData) {
     UpdateBounds();
     Vector2 position = _contentStartPosition + (localCursor - _pointerStartLocalCursor);
     // Past an end the content stops (Clamped) or follows less and less (Elastic).
-    Vector2 offset = CalculateOffset(position - content->anchoredPosition);
+    Vector2 offset = CalculateOffset(position - content->anchoredPosition());
     position = position + offset;
     if (movementType == MovementType::Elastic) {
         if (offset.x != 0) position.x -= RubberDelta(offset.x, _viewBounds.size().x);
@@ -398,9 +398,9 @@ void ScrollRect::OnScroll(EventSystems::PointerEventData& eventData) {
         delta.y = 0;
     }
     if (eventData.IsScrolling()) _scrolling = true;
-    Vector2 position = content->anchoredPosition + delta * scrollSensitivity;
+    Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
     if (movementType == MovementType::Clamped)
-        position = position + CalculateOffset(position - content->anchoredPosition);
+        position = position + CalculateOffset(position - content->anchoredPosition());
     SetContentAnchoredPosition(position);
     UpdateBounds();
 }

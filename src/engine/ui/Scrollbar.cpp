@@ -104,8 +104,8 @@ void Scrollbar::UpdateVisuals() {
         AxisOf(anchorMin, axis) = movement;
         AxisOf(anchorMax, axis) = movement + _size;
     }
-    handle->anchorMin = anchorMin;
-    handle->anchorMax = anchorMax;
+    handle->SetAnchorMin(anchorMin);
+    handle->SetAnchorMax(anchorMax);
 }
 
 bool Scrollbar::MayDrag(const EventSystems::PointerEventData& eventData) const {
@@ -138,7 +138,7 @@ void Scrollbar::OnDrag(EventSystems::PointerEventData& eventData) {
     Vector2 cursor = ScreenToCanvas(*handle, eventData.position);
     // Where the lower left corner of the handle's anchor box goes for the handle's centre to follow.
     Vector2 handleCentre = cursor - _dragOffset - Vector2{containerRect.x, containerRect.y};
-    Vector2 anchorBox = Vector2{handleRect.width, handleRect.height} - handle->sizeDelta;
+    Vector2 anchorBox = Vector2{handleRect.width, handleRect.height} - handle->sizeDelta();
     Vector2 corner = handleCentre - anchorBox * 0.5f;
     int axis = horizontal() ? 0 : 1;
     float remaining = AxisOf(Vector2{containerRect.width, containerRect.height}, axis) * (1 - _size);

@@ -71,7 +71,7 @@ struct Fixture {
         int i = 0;
         for (const ChildSpec& spec : specs) {
             GameObject& child = GameObject::Create("Child" + std::to_string(i++), parent, true);
-            child.rectTransform()->SetSizeDelta(spec.sizeDelta());
+            child.rectTransform()->SetSizeDelta(spec.sizeDelta);
             if (spec.minWidth >= 0 || spec.minHeight >= 0 || spec.preferredWidth >= 0 ||
                 spec.preferredHeight >= 0 || spec.ignore) {
                 auto& element = child.AddComponent<LayoutElement>();
@@ -125,7 +125,7 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      false,
-     {{.sizeDelta() = {50, 20}}, {.sizeDelta() = {60, 30}}},
+     {{.sizeDelta = {50, 20}}, {.sizeDelta = {60, 30}}},
      {{90, 40, 50, 20}, {150, 35, 60, 30}}},
     {"row: lower right, ignored and inactive children left out",
      false,
@@ -136,10 +136,10 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      false,
-     {{.sizeDelta() = {40, 10}},
-      {.sizeDelta() = {99, 99}, .ignore = true},
-      {.sizeDelta() = {99, 99}, .inactive = true},
-      {.sizeDelta() = {30, 20}}},
+     {{.sizeDelta = {40, 10}},
+      {.sizeDelta = {99, 99}, .ignore = true},
+      {.sizeDelta = {99, 99}, .inactive = true},
+      {.sizeDelta = {30, 20}}},
      {{125, 85, 40, 10}, {165, 75, 30, 20}}},
     {"column: between minimum and preferred when short of room",
      true,
@@ -162,7 +162,7 @@ const std::vector<LineCase> kLineCases = {
      false,
      false,
      true,
-     {{.sizeDelta() = {10, 30}}, {.sizeDelta() = {20, 30}}},
+     {{.sizeDelta = {10, 30}}, {.sizeDelta = {20, 30}}},
      {{0, 30, 10, 30}, {0, 0, 20, 30}}},
     {"zero-size parent: children shrink to their minimum, no NaN",
      false,

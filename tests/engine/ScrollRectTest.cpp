@@ -34,7 +34,8 @@ struct ScrollFixture {
         view = &GameObject::Create("View", nullptr, true);
         view->rectTransform()->SetSizeDelta({100, 100});
         content = GameObject::Create("Content", view, true).rectTransform();
-        content->SetAnchorMin(content->anchorMax() = {0, 1});
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({0, 1});
         content->SetPivot({0, 1});
         content->SetSizeDelta(contentSize);
         scroll = &view->AddComponent<ScrollRect>();
@@ -367,7 +368,8 @@ struct ScrollScene : UiTest::UiScene {
         GameObject& canvas = Canvas("Canvas");
         GameObject& view = Box("View", canvas, {0, 0}, {100, 50});
         content = Box("Content", view, {0, 0}, {100, 200}, false).rectTransform();
-        content->SetAnchorMin(content->anchorMax() = {0.5f, 1});
+        content->SetAnchorMin({0.5f, 1});
+        content->SetAnchorMax({0.5f, 1});
         content->SetPivot({0.5f, 1});
         scroll = &view.AddComponent<ScrollRect>();
         scroll->content = content;

@@ -44,7 +44,8 @@ TEST(LayoutApi, ScriptsDriveAScrollViewAndItsScrollbar) {
     view.rectTransform()->SetSizeDelta({100, 100});
     auto& content = Engine::GameObject::Create("Content", &view, true);
     content.rectTransform()->SetSizeDelta({100, 500});
-    content.rectTransform()->SetAnchorMin(content.rectTransform()->anchorMax() = {0.5f, 1});
+    content.rectTransform()->SetAnchorMin({0.5f, 1});
+    content.rectTransform()->SetAnchorMax({0.5f, 1});
     content.rectTransform()->SetPivot({0.5f, 1});
     auto& scroll = view.AddComponent<Engine::UI::ScrollRect>();
     Engine::GameObject::Create("Bar", nullptr, true).AddComponent<Engine::UI::Scrollbar>();

@@ -156,10 +156,14 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
     child.SetAnchorMin({0, 1});
     child.SetAnchorMax({0, 1});
-    AxisOf(child.sizeDelta(), axis) = size;
+    Vector2 sizeDelta = child.sizeDelta();
+    AxisOf(sizeDelta, axis) = size;
+    child.SetSizeDelta(sizeDelta);
     float pivot = AxisOf(child.pivot(), axis);
     // x grows to the right from the left edge; y down from the top edge, so it is negative.
-    AxisOf(child.anchoredPosition(), axis) = axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot);
+    Vector2 anchored = child.anchoredPosition();
+    AxisOf(anchored, axis) = axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot);
+    child.SetAnchoredPosition(anchored);
 }
 
 // Rows and columns.

@@ -82,11 +82,8 @@ Vector2 RectSizeOf(const RectTransform& rect) {
 }
 
 void SetSizeWithCurrentAnchors(RectTransform& rect, int axis, float size) {
-    const GameObject* parent = rect.gameObject().parent();
-    const RectTransform* parentRect = parent ? parent->rectTransform() : nullptr;
-    Vector2 parentSize = parentRect ? RectSizeOf(*parentRect) : Vector2{0, 0};
-    float anchorSpan = AxisOf(rect.anchorMax(), axis) - AxisOf(rect.anchorMin(), axis);
-    AxisOf(rect.sizeDelta(), axis) = size - AxisOf(parentSize, axis) * anchorSpan;
+    rect.SetSizeWithCurrentAnchors(
+        axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
 int FloorToInt(float value) {

@@ -71,7 +71,7 @@ struct Fixture {
         int i = 0;
         for (const ChildSpec& spec : specs) {
             GameObject& child = GameObject::Create("Child" + std::to_string(i++), parent, true);
-            child.rectTransform()->SetSizeDelta(spec.sizeDelta());
+            child.rectTransform()->SetSizeDelta(spec.sizeDelta);
             if (spec.minWidth >= 0 || spec.minHeight >= 0 || spec.preferredWidth >= 0 ||
                 spec.preferredHeight >= 0 || spec.ignore) {
                 auto& element = child.AddComponent<LayoutElement>();

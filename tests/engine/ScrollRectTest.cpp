@@ -164,9 +164,9 @@ TEST(ScrollRect, MovesInRealTimeWhileTheGameIsPaused) {
     ScrollFixture f({100, 100000}, ScrollRect::MovementType::Unrestricted);
     f.world.timeScale = 0;
     f.scroll->velocity = {0, 600};
-    float start = f.content->anchoredPosition.y;
+    float start = f.content->anchoredPosition().y;
     f.Frames(1);
-    EXPECT_GT(f.content->anchoredPosition.y - start, 5);  // about 600 / 60
+    EXPECT_GT(f.content->anchoredPosition().y - start, 5);  // about 600 / 60
     EXPECT_LT(f.scroll->velocity.y, 600);
 }
 

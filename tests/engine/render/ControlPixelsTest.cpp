@@ -42,8 +42,8 @@ struct Screen200x100 {
     GameObject& Child(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
                       Color colour) {
         GameObject& go = GameObject::Create(name, &parent, true);
-        go.rectTransform()->anchoredPosition = position;
-        go.rectTransform()->sizeDelta = size;
+        go.rectTransform()->SetAnchoredPosition(position);
+        go.rectTransform()->SetSizeDelta(size);
         go.AddComponent<UI::Image>().color = colour;
         return go;
     }

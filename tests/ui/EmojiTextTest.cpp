@@ -100,7 +100,7 @@ struct EmojiScreen {
     std::unique_ptr<Texture> atlas = Atlas();
     EmojiText& label = [this]() -> EmojiText& {
         GameObject& go = GameObject::Create("Chat", &canvas, true);
-        go.rectTransform()->sizeDelta = {280, 60};
+        go.rectTransform()->SetSizeDelta({280, 60});
         auto& l = go.AddComponent<EmojiText>();
         l.atlas = atlas.get();
         l.fontSize = 20;

@@ -47,8 +47,8 @@ std::unique_ptr<Texture> QuadrantTexture() {
 }
 
 void Place(GameObject& go, Vector2 position, Vector2 size) {
-    go.rectTransform()->anchoredPosition = position;
-    go.rectTransform()->sizeDelta = size;
+    go.rectTransform()->SetAnchoredPosition(position);
+    go.rectTransform()->SetSizeDelta(size);
 }
 
 // A 200x100 overlay canvas at scale 1; children are placed around its centre (100, 50), y up.

@@ -10,6 +10,7 @@
 #include "services/CaptureScreenshotMgrApi.h"
 #include "services/SaveChatApi.h"
 #include "shell/entry/AccountSwitchManagerApi.h"
+#include "ui/CircleListApi.h"
 #include "ui/ComplexButtonApi.h"
 #include "ui/HUDApi.h"
 #include "ui/ListItemsApi.h"
@@ -30,6 +31,8 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterListItems);
     api.push_back(Lua::Api::RegisterComplexButton);
     api.push_back(Lua::Api::RegisterTextEffects);
+    api.push_back(Lua::Api::RegisterCircleList);
+    api.push_back(Lua::Api::RegisterRegularScrollRect);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

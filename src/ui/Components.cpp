@@ -3,6 +3,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "ui/ChainedReveal.h"
+#include "ui/CircleList.h"
 #include "ui/ComplexButton.h"
 #include "ui/ConsecutiveReactButton.h"
 #include "ui/CopyRectTransform.h"
@@ -15,6 +16,7 @@
 #include "ui/LoopImagedButton.h"
 #include "ui/NicerOutline.h"
 #include "ui/RedDot.h"
+#include "ui/RegularScrollRect.h"
 #include "ui/ScrollRectItem.h"
 #include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
@@ -47,6 +49,8 @@ void RegisterComponents() {
     ComponentRegistry::Register<CustomStandaloneInputModule>("CustomStandaloneInputModule");
     ComponentRegistry::Register<EmojiText>("EmojiText");
     ComponentRegistry::Register<NicerOutline>("NicerOutline");
+    ComponentRegistry::Register<CircleList>("CircleList");
+    ComponentRegistry::Register<RegularScrollRect>("RegularScrollRect");
 }
 
 }  // namespace UI

@@ -18,7 +18,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 }  // namespace
 
-CircleList::CircleList() : _realDelta(&Engine::Time::unscaledDeltaTime), _gameDelta(&Engine::Time::deltaTime) {}
+CircleList::CircleList()
+    : _realDelta(&Engine::Time::unscaledDeltaTime), _gameDelta(&Engine::Time::deltaTime) {}
 
 void CircleList::Deserialize(const nlohmann::json& f, Engine::SceneLoadContext& ctx) {
     ctx.Read(f, "CenterX", CenterX);
@@ -76,11 +77,12 @@ void CircleList::Layout() {
         item->localScale = {s, s, s};
         item->localPosition.z = 0;
     }
-    std::stable_sort(mAssistmItemTransformList.begin(), mAssistmItemTransformList.end(),
-                     [](const Engine::Ref<Engine::RectTransform>& l, const Engine::Ref<Engine::RectTransform>& r) {
-                         const float ls = l ? l->localScale.x : 0, rs = r ? r->localScale.x : 0;
-                         return ls < rs;
-                     });
+    std::stable_sort(
+        mAssistmItemTransformList.begin(), mAssistmItemTransformList.end(),
+        [](const Engine::Ref<Engine::RectTransform>& l, const Engine::Ref<Engine::RectTransform>& r) {
+            const float ls = l ? l->localScale.x : 0, rs = r ? r->localScale.x : 0;
+            return ls < rs;
+        });
     for (const auto& item : mAssistmItemTransformList)
         if (item) item->SetAsLastSibling();
 }
@@ -150,8 +152,9 @@ void CircleList::InsertItem(int index, Engine::RectTransform* item) {
 void CircleList::RemoveItem(Engine::RectTransform* item) {
     if (!item) return;
     auto drop = [item](ItemList& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [item](const auto& r) { return r.get() == item; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [item](const auto& r) { return r.get() == item; }),
+            list.end());
     };
     drop(mItemTransformList);
     drop(mAssistmItemTransformList);
@@ -217,12 +220,13 @@ void CircleList::LateUpdate() {
             IsAutoMove = false;  // nothing to turn to
         } else {
             const int cur = GetCurIndex();
-            if (mItemTransformList[cur] &&
-                mItemTransformList[targetIndex]->gameObject().name() == mItemTransformList[cur]->gameObject().name()) {
+            if (mItemTransformList[cur] && mItemTransformList[targetIndex]->gameObject().name() ==
+                                               mItemTransformList[cur]->gameObject().name()) {
                 IsAutoMove = false;
                 StartSettle();
             } else {
-                AddToRotateAngle(Speed * static_cast<float>(_realDelta()) * static_cast<float>(speedRotation));
+                AddToRotateAngle(Speed * static_cast<float>(_realDelta()) *
+                                 static_cast<float>(speedRotation));
                 Layout();
             }
         }

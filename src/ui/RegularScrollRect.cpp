@@ -18,7 +18,8 @@ void RegularScrollRect::Deserialize(const nlohmann::json& f, Engine::SceneLoadCo
     int type = static_cast<int>(_scrType);
     if (ctx.Read(f, "_scrType", type)) {
         if (type != 0 && type != 1)
-            throw Engine::SceneError("RegularScrollRect on \"" + name() + "\": _scrType is 0 (hor) or 1 (ver)");
+            throw Engine::SceneError("RegularScrollRect on \"" + name() +
+                                     "\": _scrType is 0 (hor) or 1 (ver)");
         _scrType = static_cast<scrolleType>(type);
     }
     ctx.ReadComponent(f, "scroll", scroll);
@@ -45,8 +46,8 @@ void RegularScrollRect::Serialize(nlohmann::json& f, Engine::SceneSaveContext& c
 bool RegularScrollRect::HasScroll(const char* what) {
     if (!scroll) scroll = gameObject().GetComponent<Engine::UI::ScrollRect>();
     if (scroll && scroll->content) return true;
-    Engine::Debug::LogError(std::string("RegularScrollRect on \"") + name() + "\": no scroll view with a content (" +
-                            what + ")");
+    Engine::Debug::LogError(std::string("RegularScrollRect on \"") + name() +
+                            "\": no scroll view with a content (" + what + ")");
     return false;
 }
 

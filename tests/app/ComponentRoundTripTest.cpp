@@ -39,6 +39,7 @@ const char* kFixtureChildren = R"([
     {"name": "Audio1", "components": [{"type": "AudioSource"}]},
     {"name": "Audio2", "components": [{"type": "AudioSource"}]},
     {"name": "HBar", "rect": true, "components": [{"type": "Scrollbar"}]},
+    {"name": "Scroll", "rect": true, "components": [{"type": "ScrollRect"}]},
     {"name": "Cam"}
 ])";
 
@@ -233,6 +234,29 @@ std::map<std::string, json> Samples() {
           {"shakeMagnitude", 5.5}}},
         {"IDebugger", {{"OnMemoryGUI", true}, {"_updateInterval", 0.25}}},
         {"ShowFPS", {{"_updateInterval", 1}, {"_rect", {10, 20, 300, 40}}}},
+        {"CircleList",
+         {{"CenterX", 10},
+          {"CenterY", -20},
+          {"RadiusX", 300},
+          {"RadiusY", 200},
+          {"MinScale", 0.5},
+          {"MaxScale", 1.5},
+          {"Speed", 4},
+          {"InertiaTime", 3},
+          {"AdjustArg", 0.75},
+          {"OriginalRotation", 0.25},
+          {"IsAutoMove", false},
+          {"IsNearby", true}}},
+        {"RegularScrollRect",
+         {{"_scrType", 1},
+          {"scroll", "./Scroll"},
+          {"sizeScale", 0.5},
+          {"moveSpeed", 4},
+          {"clickButton", false},
+          {"scale", false},
+          {"regular", false},
+          {"showNum", 3},
+          {"moveRatio", 0.25}}},
     };
 }
 

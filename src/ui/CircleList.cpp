@@ -71,16 +71,15 @@ void CircleList::Layout() {
         }
         const float x = CenterX + RadiusX * std::sin(t) * std::cos(R) + RadiusY * std::cos(t) * std::sin(R);
         const float y = CenterY + RadiusY * std::cos(t) * std::cos(R) - RadiusX * std::sin(t) * std::sin(R);
-        item->anchoredPosition = {x, y};
+        item->SetAnchoredPosition3D({x, y, 0});  // z = 0, as the local position
         const float d = t < kPi ? t : kTwoPi - t;
         const float s = MinScale + d * (MaxScale - MinScale) / kPi;
-        item->localScale = {s, s, s};
-        item->localPosition.z = 0;
+        item->SetLocalScale({s, s, s});
     }
     std::stable_sort(
         mAssistmItemTransformList.begin(), mAssistmItemTransformList.end(),
         [](const Engine::Ref<Engine::RectTransform>& l, const Engine::Ref<Engine::RectTransform>& r) {
-            const float ls = l ? l->localScale.x : 0, rs = r ? r->localScale.x : 0;
+            const float ls = l ? l->localScale().x : 0, rs = r ? r->localScale().x : 0;
             return ls < rs;
         });
     for (const auto& item : mAssistmItemTransformList)

@@ -139,7 +139,7 @@ void RegularScrollRect::Update() {
             float q = hor ? at.x : at.y;
             if (q > c) q = c - (q - c);
             const float s = q * _k + _b;
-            item->localScale = {s, s, s};
+            item->SetLocalScale({s, s, s});
         }
     }
 }

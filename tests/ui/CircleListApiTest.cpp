@@ -49,8 +49,10 @@ TEST(CircleListApi, ScriptsDriveThePagedList) {
     Engine::World world;
     auto& view = Engine::GameObject::Create("Pages", nullptr, true);
     auto* content = Engine::GameObject::Create("Content", &view, true).rectTransform();
-    content->anchorMin = content->anchorMax = content->pivot = {0, 1};
-    content->sizeDelta = {1000, 100};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({0, 1});
+    content->SetPivot({0, 1});
+    content->SetSizeDelta({1000, 100});
     for (int i = 0; i < 10; ++i)
         Engine::GameObject::Create("p" + std::to_string(i), &content->gameObject(), true);
     auto& scroll = view.AddComponent<Engine::UI::ScrollRect>();

@@ -51,10 +51,10 @@ TEST_F(Carousel, FourItemsStandOnTheEllipseWithTheFrontOneLargest) {
     } cases[] = {{0, 0, -500, 1}, {1, -404.5f, 293.9f, 0.44f}, {2, 0, 500, 0.2f}, {3, 404.5f, 293.9f, 0.44f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_NEAR(At(c.index).anchoredPosition.x, c.x, 0.1);
-        EXPECT_NEAR(At(c.index).anchoredPosition.y, c.y, 0.1);
-        EXPECT_NEAR(At(c.index).localScale.x, c.scale, 1e-3);
-        EXPECT_NEAR(At(c.index).localScale.z, c.scale, 1e-3);
+        EXPECT_NEAR(At(c.index).anchoredPosition().x, c.x, 0.1);
+        EXPECT_NEAR(At(c.index).anchoredPosition().y, c.y, 0.1);
+        EXPECT_NEAR(At(c.index).localScale().x, c.scale, 1e-3);
+        EXPECT_NEAR(At(c.index).localScale().z, c.scale, 1e-3);
     }
     EXPECT_EQ(list.GetCurIndex(), 0);
     EXPECT_EQ(root.transform().GetChild(3), &At(0));  // the largest is drawn last
@@ -139,8 +139,8 @@ TEST_F(Carousel, TheAutomaticTurnBringsTheTargetToTheFrontAndSettles) {
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(placed.back(), 2);
     EXPECT_EQ(list.GetCurIndex(), 2);
-    EXPECT_NEAR(At(2).anchoredPosition.x, 0, 0.5);
-    EXPECT_NEAR(At(2).anchoredPosition.y, -500, 0.5);
+    EXPECT_NEAR(At(2).anchoredPosition().x, 0, 0.5);
+    EXPECT_NEAR(At(2).anchoredPosition().y, -500, 0.5);
     EXPECT_FALSE(list.IsAutoMove);
 }
 

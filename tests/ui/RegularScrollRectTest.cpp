@@ -28,10 +28,11 @@ struct PagedList : ::testing::Test {
     PointerEventData data{nullptr};
 
     void Make(int count, bool scale = false) {
-        view.rectTransform()->sizeDelta = {100, 100};
-        content->anchorMin = content->anchorMax = {0, 1};
-        content->pivot = {0, 1};
-        content->sizeDelta = {100.0f * static_cast<float>(count), 100};
+        view.rectTransform()->SetSizeDelta({100, 100});
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({0, 1});
+        content->SetPivot({0, 1});
+        content->SetSizeDelta({100.0f * static_cast<float>(count), 100});
         for (int i = 0; i < count; ++i)
             GameObject::Create("i" + std::to_string(i), &content->gameObject(), true);
         scroll = &view.AddComponent<ScrollRect>();
@@ -140,17 +141,18 @@ TEST(PagedListAlone, WithoutAScrollViewNothingIsDone) {
 }
 
 TEST_F(PagedList, ItemsShrinkWithTheirDistanceFromTheCentre) {
-    content->localPosition = {-200, 0, 0};  // the first child: its distance gives sizeScale 0.8
-    Make(3, true);
+    Make(3, true);  // the first child is the content, its pivot at the view's left edge
+    const float c = view.transform().position().x;
+    const float reach = std::abs(c - content->position().x);  // where the scale is sizeScale, 0.8
+    ASSERT_GT(reach, 0);
     struct Case {
         int item;
-        float x, scale;
-    } cases[] = {{0, 100, 0.9f}, {1, 200, 1.0f}, {2, 300, 0.9f}};
-    for (const auto& c : cases) content->GetChild(c.item)->localPosition = {c.x, 0, 0};
-    list->scale = true;
+        float offset, scale;
+    } cases[] = {{0, -0.5f, 0.9f}, {1, 0, 1.0f}, {2, 0.5f, 0.9f}};
+    for (const auto& c2 : cases) content->GetChild(c2.item)->SetPosition({c + c2.offset * reach, 0, 0});
     Frames(1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.item);
-        EXPECT_NEAR(content->GetChild(c.item)->localScale.x, c.scale, 1e-4);
+    for (const auto& c2 : cases) {
+        SCOPED_TRACE(c2.item);
+        EXPECT_NEAR(content->GetChild(c2.item)->localScale().x, c2.scale, 1e-4);
     }
 }

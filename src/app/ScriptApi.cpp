@@ -13,6 +13,7 @@
 #include "ui/CircleListApi.h"
 #include "ui/ComplexButtonApi.h"
 #include "ui/HUDApi.h"
+#include "ui/InteractionWidgetsApi.h"
 #include "ui/ListItemsApi.h"
 #include "ui/TextEffectsApi.h"
 
@@ -33,6 +34,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterTextEffects);
     api.push_back(Lua::Api::RegisterCircleList);
     api.push_back(Lua::Api::RegisterRegularScrollRect);
+    api.push_back(Lua::Api::RegisterInteractionWidgets);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

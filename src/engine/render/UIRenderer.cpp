@@ -28,10 +28,17 @@ bool HasChildImages(const GameObject& object) {
     return false;
 }
 
-Quad QuadOf(const Rect& r, float scale) {
-    const float x0 = r.x * scale, y0 = r.y * scale, x1 = (r.x + r.width) * scale,
-                y1 = (r.y + r.height) * scale;
-    return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
+// The rectangle's corners (clockwise from the lower left) carried to the screen. An overlay canvas's world
+// units are its pixels, so the canvas root's matrix is its scale alone.
+Quad QuadOf(const Rect& r, const Matrix4x4& toScreen) {
+    const Vector3 local[4] = {
+        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    Quad q;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
+        q.c[i] = {p.x, p.y};
+    }
+    return q;
 }
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -94,9 +101,10 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
     for (const GameObject* root : _canvases) {
         UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
         Placed placed;
-        placed.quad = QuadOf(canvas.rect, canvas.scale);
+        placed.rect = canvas.rect;
+        placed.toScreen = Matrix4x4::Scale({canvas.scale, canvas.scale, canvas.scale});
+        placed.quad = QuadOf(placed.rect, placed.toScreen);
         placed.size = {canvas.rect.width, canvas.rect.height};
-        _unitRect = canvas.rect;
         Walk(*root, placed, canvas.scale);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -135,20 +143,18 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
     DrawComponents(placed, firstDrawn, firstEffect, canvasScale);
     _drawn.resize(firstDrawn);
     _effects.resize(firstEffect);
-    const Rect unitRect = _unitRect;
     for (const GameObject* child : object.children()) {
         if (!child->activeSelf()) continue;
         Placed childPlaced = placed;
+        // A child without a RectTransform is drawn over its parent's rectangle.
         if (const RectTransform* rt = child->rectTransform()) {
-            _unitRect = UI::LayoutRect(unitRect, *rt);
-            childPlaced.quad = QuadOf(_unitRect, canvasScale);
-            childPlaced.size = {_unitRect.width, _unitRect.height};
-        } else {
-            _unitRect = unitRect;
+            childPlaced.toScreen = placed.toScreen * rt->LocalMatrixIn(placed.rect);
+            childPlaced.rect = rt->RectIn(placed.rect);
+            childPlaced.quad = QuadOf(childPlaced.rect, childPlaced.toScreen);
+            childPlaced.size = {childPlaced.rect.width, childPlaced.rect.height};
         }
         Walk(*child, childPlaced, canvasScale);
     }
-    _unitRect = unitRect;
 }
 
 void UIRenderer::SetClip(const Placed& placed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Matrix4x4.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Quad.h"
 #include "engine/render/SdlLibraries.h"
@@ -69,10 +70,14 @@ public:
 
 private:
     // One object as the walk reaches it: where its rectangle lands, its rectangle's size in its own units,
-    // the alpha its canvas groups give, and the clip of the masks above it.
+    // its rectangle in its own space (from its pivot) with the matrix from that space to screen pixels
+    // (through every parent's position, rotation and scale), the alpha its canvas groups give, and the clip
+    // of the masks above it.
     struct Placed {
         Quad quad;
         Vector2 size;
+        Rect rect;
+        Matrix4x4 toScreen;
         float alpha = 1;
         bool clipped = false;
         SDL_Rect clip{0, 0, 0, 0};
@@ -104,7 +109,6 @@ private:
     std::vector<Vector2> _offsets;
     std::vector<const Component*> _drawn;  // the walked objects' graphics and sliders, a stack
     std::vector<const UI::BaseMeshEffect*> _effects;
-    Rect _unitRect;  // the walked object's rectangle in canvas units
     bool _clipSet = false;
     SDL_Rect _currentClip{0, 0, 0, 0};
 };

@@ -356,3 +356,78 @@ TEST(Drawing, TurnedAndScaledQuadsAreDrawnAsTwoTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// An overlay canvas's world units are its pixels once its root lies over the screen from the origin: the
+// pixel (column, row from the top) that a world point falls on.
+struct Pixel {
+    int x, y;
+};
+Pixel PixelAt(Vector3 world, int frameHeight) {
+    return {static_cast<int>(std::floor(world.x)), static_cast<int>(std::floor(frameHeight - world.y))};
+}
+
+// The canvas root laid over the 200x100 screen with its pivot at the origin, as the renderer places it.
+void LayOverScreen(GameObject& canvas) {
+    canvas.rectTransform()->SetDriven({0, 0}, {200, 100}, {0, 0}, Vector3::one(), Quaternion::identity(), 0);
+}
+
+TEST(Drawing, AChildOfATurnedParentIsDrawnWhereItsWorldPointsLie) {
+    Screen screen;
+    LayOverScreen(screen.canvas);
+    GameObject& parent = screen.Child("Turned", {0, 0}, {60, 20});
+    parent.transform().SetLocalEulerAngles({0, 0, 30});
+    UI::Image& image = screen.Image("Red", {20, 0}, {24, 12}, {1, 0, 0, 1}, &parent);
+    const PixelImage frame = screen.Draw();
+    const Transform& placed = image.gameObject().transform();
+    // Points well inside the child's rectangle (its own space, from its pivot) are red; points a few units
+    // past each edge are not, and neither is where the child would sit if its parent were not turned.
+    const Vector3 inside[] = {{0, 0, 0}, {-9, -3, 0}, {9, 3, 0}, {-9, 3, 0}, {9, -3, 0}};
+    for (Vector3 local : inside) {
+        Pixel p = PixelAt(placed.TransformPoint(local), 100);
+        EXPECT_EQ(frame.At(p.x, p.y), kRed) << local.x << "," << local.y;
+    }
+    const Vector3 outside[] = {{-16, 0, 0}, {16, 0, 0}, {0, -10, 0}, {0, 10, 0}};
+    for (Vector3 local : outside) {
+        Pixel p = PixelAt(placed.TransformPoint(local), 100);
+        EXPECT_EQ(frame.At(p.x, p.y), kClear) << local.x << "," << local.y;
+    }
+    // Unturned, the child's centre would be at (120, 50); turned 30 degrees it is at about (117.3, 60).
+    EXPECT_EQ(frame.At(123, 50), kClear);
+    const Vector3 centre = placed.position();
+    EXPECT_NEAR(centre.x, 100 + 20 * std::cos(3.14159265f / 6), 1e-3);
+    EXPECT_NEAR(centre.y, 50 + 20 * std::sin(3.14159265f / 6), 1e-3);
+}
+
+TEST(Drawing, AChildOfAScaledParentFillsTheRoundedBoxOfItsWorldCorners) {
+    Screen screen;
+    LayOverScreen(screen.canvas);
+    GameObject& parent = screen.Child("Scaled", {-40, 0}, {40, 40});
+    parent.transform().SetLocalScale({2, 0.5f, 1});
+    UI::Image& image = screen.Image("Red", {10, 10}, {20, 21}, {1, 0, 0, 1}, &parent);
+    const PixelImage frame = screen.Draw();
+    Vector3 corners[4];
+    image.gameObject().rectTransform()->GetWorldCorners(corners);
+    // Centre (60 + 2*10, 50 + 0.5*10) = (80, 55); 40 x 10.5 pixels: x 60..100, y 49.75..60.25 up.
+    EXPECT_NEAR(corners[0].x, 60, 1e-4);
+    EXPECT_NEAR(corners[2].x, 100, 1e-4);
+    EXPECT_NEAR(corners[0].y, 49.75, 1e-4);
+    EXPECT_NEAR(corners[2].y, 60.25, 1e-4);
+    // Upright, so each edge is rounded on its own: rows 100-60 = 40 down to 100-50 = 50.
+    const int left = static_cast<int>(std::lround(corners[0].x)),
+              right = static_cast<int>(std::lround(corners[2].x));
+    const int top = 100 - static_cast<int>(std::lround(corners[2].y));
+    const int bottom = 100 - static_cast<int>(std::lround(corners[0].y));
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool in = x >= left && x < right && y >= top && y < bottom;
+            wrong += frame.At(x, y) != (in ? kRed : kClear);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(left, 60);
+    EXPECT_EQ(top, 40);
+}
+
+}  // namespace

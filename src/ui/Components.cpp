@@ -18,6 +18,7 @@
 #include "ui/RedDot.h"
 #include "ui/RegularScrollRect.h"
 #include "ui/ScrollRectItem.h"
+#include "ui/SizeFitters.h"
 #include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
 
@@ -51,6 +52,8 @@ void RegisterComponents() {
     ComponentRegistry::Register<NicerOutline>("NicerOutline");
     ComponentRegistry::Register<CircleList>("CircleList");
     ComponentRegistry::Register<RegularScrollRect>("RegularScrollRect");
+    ComponentRegistry::Register<GridSizeFitter>("GridSizeFitter");
+    ComponentRegistry::Register<SliderSize>("SliderSize");
 }
 
 }  // namespace UI

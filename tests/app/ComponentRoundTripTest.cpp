@@ -203,6 +203,7 @@ std::map<std::string, json> Samples() {
         {"IpadFitMgr", {{"zhedang_up", "./Cam"}, {"zhedang_down", nullptr}}},
         {"CubeClass", {{"size", 2}, {"color", {1, 0, 0, 1}}}},
         {"ToggleEnable", {{"Type", 1}}},
+        {"SliderSize", {{"size", true}}},
         {"RedDot",
          {{"rootName", "r"},
           {"dotName", "d"},
@@ -262,6 +263,7 @@ std::map<std::string, json> Samples() {
 
 // Types whose components carry no document fields: they write nothing.
 const char* kNoFields[] = {"GraphicRaycaster",
+                           "GridSizeFitter",
                            "StandaloneInputModule",
                            "CustomStandaloneInputModule",
                            "LogManager",

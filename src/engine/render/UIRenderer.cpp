@@ -123,7 +123,7 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
         const Component* component = owned.get();
         if (component == transform || !component->enabled()) continue;
         if (auto* graphic = dynamic_cast<const UI::Graphic*>(component)) {
-            _drawn.push_back(graphic);
+            if (!graphic->cull) _drawn.push_back(graphic);
         } else if (auto* effect = dynamic_cast<const UI::BaseMeshEffect*>(component)) {
             _effects.push_back(effect);
         } else if (auto* group = dynamic_cast<const UI::CanvasGroup*>(component)) {

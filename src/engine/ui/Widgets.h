@@ -68,6 +68,9 @@ public:
     // The alpha of the graphic's renderer, apart from its colour (a toggle hides its check mark with 0);
     // a hidden graphic is still a raycast target.
     float rendererAlpha = 1;
+    // Set, the graphic's renderer culls it: it is neither drawn nor hit by the pointer (runtime state, not
+    // a scene field).
+    bool cull = false;
     Color drawnColor() const { return {color.r, color.g, color.b, color.a * rendererAlpha}; }
 };
 

@@ -84,6 +84,57 @@ TEST(Raycast, TheTopmostAcceptedTargetWins) {
     EXPECT_EQ(s.TopmostAt({30, 20}), "Bottom");
 }
 
+TEST(Raycast, TurnedAndScaledParentsAreHitWhereTheirCornersLie) {
+    // Screen 400x200 over a 200x100 reference: the canvas scale is 2, so canvas centre (100, 50) is pixel
+    // (200, 100).
+    UiScene s(400, 200);
+    s.Events();
+    GameObject& canvas = s.Canvas("Canvas");
+    // A parent scaled 2x around the centre holds a 20x10 box 20 of its units to the right: canvas x
+    // 120..160, y 40..60, pixels 240..320 x 80..120.
+    GameObject& scaled = s.Box("Scaled", canvas, {0, 0}, {10, 10}, false);
+    scaled.transform().SetLocalScale({2, 2, 1});
+    s.Box("InScaled", scaled, {20, 0}, {20, 10});
+    // Over it, a culled image: neither drawn nor hit.
+    s.Box("Culled", canvas, {21, 0}, {10, 10}).GetComponent<UI::Image>()->cull = true;
+    // A parent turned 90 degrees about the screen's normal, at canvas (40, 50), holds a 40x10 box: upright
+    // it would cover canvas x 20..60, y 45..55; turned it covers x 35..45, y 30..70 (pixels 70..90
+    // x 60..140).
+    GameObject& turned = s.Box("Turned", canvas, {-60, 0}, {10, 10}, false);
+    turned.transform().SetLocalEulerAngles({0, 0, 90});
+    s.Box("InTurned", turned, {0, 0}, {40, 10});
+    // Mirrored (scale -1 on x) about canvas x 160: a box 10 units right of the mirror's pivot lands left of
+    // it, canvas x 145..155 (pixels 290..310), y 80..90 (pixels 160..180).
+    GameObject& mirror = s.Box("Mirror", canvas, {60, 35}, {10, 10}, false);
+    mirror.transform().SetLocalScale({-1, 1, 1});
+    s.Box("InMirror", mirror, {10, 0}, {10, 10});
+    // A parent squashed flat holds nothing.
+    GameObject& flat = s.Box("Flat", canvas, {-60, 35}, {10, 10}, false);
+    flat.transform().SetLocalScale({0, 1, 1});
+    s.Box("InFlat", flat, {0, 0}, {40, 10});
+
+    struct Case {
+        Vector2 at;
+        const char* topmost;
+    };
+    const Case cases[] = {
+        {{242, 100}, "InScaled"},
+        {{318, 118}, "InScaled"},
+        {{238, 100}, ""},
+        {{322, 100}, ""},
+        {{200, 100}, ""},  // the scaled parent has no graphic; its box sits right
+                           // of its centre
+        {{80, 62}, "InTurned"},
+        {{80, 138}, "InTurned"},
+        {{50, 100}, ""},  // where it would be upright
+        {{92, 100}, ""},
+        {{300, 170}, "InMirror"},
+        {{330, 170}, ""},  // not right of the mirror
+        {{80, 170}, ""},   // the flat box
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.TopmostAt(c.at), c.topmost) << "at " << c.at.x << ", " << c.at.y;
+}
+
 TEST(Raycast, ANonInteractableButtonTakesTheTapAndClicksNothing) {
     UiScene s;
     s.Events();

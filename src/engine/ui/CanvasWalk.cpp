@@ -2,6 +2,7 @@
 #include "engine/ui/CanvasWalk.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Application.h"
 #include "engine/ui/Widgets.h"
@@ -50,6 +51,51 @@ bool ScreenRectOf(const GameObject& object, Rect& screenRect) {
     screenRect = {rect.x * canvas.scale, rect.y * canvas.scale, rect.width * canvas.scale,
                   rect.height * canvas.scale};
     return true;
+}
+
+ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas) {
+    ScreenPlacement placement;
+    placement.toScreen = Matrix4x4::Scale({canvas.scale, canvas.scale, canvas.scale});
+    placement.rect = canvas.rect;
+    return placement;
+}
+
+ScreenPlacement PlaceChild(const ScreenPlacement& parent, const Transform& child) {
+    if (!dynamic_cast<const RectTransform*>(&child)) return parent;  // drawn over its parent's rectangle
+    ScreenPlacement placement;
+    placement.toScreen = parent.toScreen * child.LocalMatrixIn(parent.rect);
+    placement.rect = child.RectIn(parent.rect);
+    return placement;
+}
+
+void ScreenPlacement::Corners(Vector2 (&corners)[4]) const {
+    const Vector3 local[4] = {{rect.x, rect.y, 0},
+                              {rect.x, rect.y + rect.height, 0},
+                              {rect.x + rect.width, rect.y + rect.height, 0},
+                              {rect.x + rect.width, rect.y, 0}};
+    for (int i = 0; i < 4; ++i) {
+        Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
+        corners[i] = {p.x, p.y};
+    }
+}
+
+bool ScreenPlacement::Contains(Vector2 point) const {
+    // The screen sees the plane's x and y: the 2D part of the matrix.
+    const float a = toScreen(0, 0), b = toScreen(0, 1), tx = toScreen(0, 3);
+    const float c = toScreen(1, 0), d = toScreen(1, 1), ty = toScreen(1, 3);
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d) ||
+        !std::isfinite(tx) || !std::isfinite(ty))
+        return false;
+    if (b == 0 && c == 0 && a > 0 && d > 0) {
+        // Upright: the renderer fills the rounded pixel box.
+        const Rect onScreen{a * rect.x + tx, d * rect.y + ty, a * rect.width, d * rect.height};
+        return ContainsScreenPoint(onScreen, 1, point);
+    }
+    const float det = a * d - b * c;
+    if (!(std::fabs(det) > 1e-12f)) return false;
+    const float px = point.x - tx, py = point.y - ty;
+    const float lx = (d * px - b * py) / det, ly = (a * py - c * px) / det;
+    return lx >= rect.x && lx < rect.x + rect.width && ly >= rect.y && ly < rect.y + rect.height;
 }
 
 Vector2 ScreenSize() {

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Transform.h"
 #include "engine/ui/RectLayout.h"
 
 namespace Engine::UI {
@@ -44,6 +46,35 @@ void WalkPlaced(const GameObject& object, const Rect& rect, Visit&& visit) {
         if (!child->activeSelf()) continue;
         const RectTransform* rt = child->rectTransform();
         WalkPlaced(*child, rt ? LayoutRect(rect, *rt) : rect, visit);
+    }
+}
+
+// An object's rectangle as the screen sees it: `rect` in the object's own space (from its pivot) and the
+// matrix from that space to screen pixels (y up, origin bottom left), through every parent's position,
+// rotation and scale (the canvas root itself is placed over the screen at the canvas scale).
+struct ScreenPlacement {
+    Matrix4x4 toScreen;
+    Rect rect;
+    // The four corners on the screen, clockwise from the lower left (a rectangle transform's world
+    // corners as an overlay canvas shows them).
+    void Corners(Vector2 (&corners)[4]) const;
+    // Whether a screen point falls on the pixels drawn for the rectangle: the rounded edges of
+    // ContainsScreenPoint when it is upright (not turned or mirrored), else inside the turned quad (left
+    // and bottom edges inside, right and top not). A rectangle squashed flat or not finite holds nothing.
+    bool Contains(Vector2 screenPoint) const;
+};
+// The placement of a root canvas over the screen.
+ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas);
+// The placement of a child in its parent's; a child without a RectTransform takes its parent's.
+ScreenPlacement PlaceChild(const ScreenPlacement& parent, const Transform& child);
+
+// As WalkPlaced, with each object's screen placement: calls visit(object, placement).
+template <class Visit>
+void WalkOnScreen(const GameObject& object, const ScreenPlacement& placement, Visit&& visit) {
+    visit(object, placement);
+    for (const GameObject* child : object.children()) {
+        if (!child->activeSelf()) continue;
+        WalkOnScreen(*child, PlaceChild(placement, child->transform()), visit);
     }
 }
 

@@ -30,13 +30,12 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
     const int sortingOrder = root.GetComponent<Canvas>()->sortingOrder;
     const CanvasPlacement canvas = PlaceCanvas(root, ScreenSize());
     int depth = 0;
-    WalkPlaced(root, canvas.rect, [&](const GameObject& object, const Rect& rect) {
+    auto visit = [&](const GameObject& object, const ScreenPlacement& placed) {
         for (const auto& component : object.components()) {
             auto* graphic = dynamic_cast<const Graphic*>(component.get());
-            if (!graphic || !graphic->enabled()) continue;
+            if (!graphic || !graphic->enabled() || graphic->cull) continue;
             int at = depth++;  // every drawn graphic takes a place in the order, hit or not
-            if (!graphic->raycastTarget || !ContainsScreenPoint(rect, canvas.scale, eventData.position))
-                continue;
+            if (!graphic->raycastTarget || !placed.Contains(eventData.position)) continue;
             if (!PassesRaycastFilters(object, eventData.position, eventCamera())) continue;
             EventSystems::RaycastResult hit;
             hit.gameObject = const_cast<GameObject*>(&object);
@@ -48,7 +47,8 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
             hit.worldPosition = {eventData.position.x / canvas.scale, eventData.position.y / canvas.scale, 0};
             results.push_back(hit);
         }
-    });
+    };
+    WalkOnScreen(root, PlaceCanvasOnScreen(canvas), visit);
 }
 
 }  // namespace Engine::UI

@@ -14,10 +14,10 @@ class Camera;
 namespace Engine::UI {
 
 // Sits on a root object with a Canvas. A graphic is hit when it is drawn (active object, enabled
-// component, on a drawn canvas), has raycastTarget set (whatever its alpha) and covers the point's pixel,
-// and every enabled touch filter (ICanvasRaycastFilter) on it and its parents accepts the point: a
-// CanvasGroup with blocksRaycasts false lets it through, and a group with ignoreParentGroups ends the
-// groups' say (filters of other kinds above it still count). A raycaster elsewhere than on a drawn root
+// component, not culled, on a drawn canvas), has raycastTarget set (whatever its alpha) and covers the
+// point's pixel, and every enabled touch filter (ICanvasRaycastFilter) on it and its parents accepts the
+// point: a CanvasGroup with blocksRaycasts false lets it through, and a group with ignoreParentGroups ends
+// the groups' say (filters of other kinds above it still count). A raycaster elsewhere than on a drawn root
 // canvas finds nothing.
 class GraphicRaycaster : public Component {
 public:

@@ -134,6 +134,17 @@ TEST(UIRenderer, LeavesOutInactiveObjectsDisabledComponentsAndRootsWithoutCanvas
     ExpectBox(renderer.ReadPixels(), {30, 30, 70, 70}, kRed, kClear);
 }
 
+TEST(UIRenderer, ACulledImageIsLeftOutAndItsChildrenStillDrawn) {
+    World world;
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& culled = MakeChild("Culled", canvas, {0, 0}, {100, 60});
+    AddImage(culled, {0, 0, 1, 1}).cull = true;
+    AddImage(MakeChild("Inside", culled, {0, 0}, {20, 20}), {1, 0, 0, 1});
+    UIRenderer renderer(200, 100);
+    renderer.Draw(world);
+    ExpectBox(renderer.ReadPixels(), {90, 40, 110, 60}, kRed, kClear);
+}
+
 TEST(UIRenderer, TranslucentImagesBlendOverWhatIsBelow) {
     World world;
     GameObject& canvas = MakeCanvas("Canvas");

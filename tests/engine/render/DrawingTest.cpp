@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -368,14 +369,22 @@ Pixel PixelAt(Vector3 world, int frameHeight) {
     return {static_cast<int>(std::floor(world.x)), static_cast<int>(std::floor(frameHeight - world.y))};
 }
 
-// The canvas root laid over the 200x100 screen with its pivot at the origin, as the renderer places it.
-void LayOverScreen(GameObject& canvas) {
-    canvas.rectTransform()->SetDriven({0, 0}, {200, 100}, {0, 0}, Vector3::one(), Quaternion::identity(), 0);
-}
+// The screen made 200x100 and the canvas root laid over it with its pivot at the origin, as the renderer
+// places it; the screen size comes back at the end.
+struct OverScreen {
+    explicit OverScreen(GameObject& canvas)
+        : savedWidth(Engine::Screen::width()), savedHeight(Engine::Screen::height()) {
+        Engine::Screen::SetResolution(200, 100);
+        canvas.rectTransform()->SetDriven({0, 0}, {200, 100}, {0, 0}, Vector3::one(), Quaternion::identity(),
+                                          0);
+    }
+    ~OverScreen() { Engine::Screen::SetResolution(savedWidth, savedHeight); }
+    int savedWidth, savedHeight;
+};
 
 TEST(Drawing, AChildOfATurnedParentIsDrawnWhereItsWorldPointsLie) {
     Screen screen;
-    LayOverScreen(screen.canvas);
+    OverScreen over(screen.canvas);
     GameObject& parent = screen.Child("Turned", {0, 0}, {60, 20});
     parent.transform().SetLocalEulerAngles({0, 0, 30});
     UI::Image& image = screen.Image("Red", {20, 0}, {24, 12}, {1, 0, 0, 1}, &parent);
@@ -402,7 +411,7 @@ TEST(Drawing, AChildOfATurnedParentIsDrawnWhereItsWorldPointsLie) {
 
 TEST(Drawing, AChildOfAScaledParentFillsTheRoundedBoxOfItsWorldCorners) {
     Screen screen;
-    LayOverScreen(screen.canvas);
+    OverScreen over(screen.canvas);
     GameObject& parent = screen.Child("Scaled", {-40, 0}, {40, 40});
     parent.transform().SetLocalScale({2, 0.5f, 1});
     UI::Image& image = screen.Image("Red", {10, 10}, {20, 21}, {1, 0, 0, 1}, &parent);

@@ -338,7 +338,12 @@ TEST(ServeCommand, StreamsALargeSparseFileToConcurrentClientsInBoundedMemory) {
     // A memory bound, not a speed: reading whole files into memory would take gigabytes here.
     uint64_t peak = PeakResidentBytes(child.pid());
     EXPECT_GT(peak, 0u);
-    EXPECT_LT(peak, 200ull << 20) << peak / (1 << 20) << " MiB";
+#if defined(__SANITIZE_ADDRESS__)
+    const uint64_t bound = 400ull << 20;  // AddressSanitizer's shadow memory and quarantine come on top
+#else
+    const uint64_t bound = 200ull << 20;
+#endif
+    EXPECT_LT(peak, bound) << peak / (1 << 20) << " MiB";
 }
 
 TEST(ServeCommand, AnEncodedLineFeedInThePathCannotForgeALogLine) {

@@ -44,6 +44,9 @@ TEST(IDebuggerMemory, FiguresAreDecimalMegabytesRoundedDown) {
 }
 
 TEST(IDebuggerMemory, TheRealFiguresCountTheProcessHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps no glibc heap figures";
+#endif
     MemoryFigures figures = ReadMemoryFigures();
     EXPECT_GT(figures.heapInUseBytes + figures.heapFreeBytes, 0u);
     EXPECT_EQ(figures.luaHeapBytes, 0u);  // no scripts in this process

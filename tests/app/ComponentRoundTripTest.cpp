@@ -40,7 +40,7 @@ const char* kFixtureChildren = R"([
     {"name": "Audio2", "components": [{"type": "AudioSource"}]},
     {"name": "HBar", "rect": true, "components": [{"type": "Scrollbar"}]},
     {"name": "Scroll", "rect": true, "components": [{"type": "ScrollRect"}]},
-    {"name": "Cam"}
+    {"name": "Cam", "components": [{"type": "Camera"}]}
 ])";
 
 json Merged(json base, const json& more) {
@@ -122,8 +122,26 @@ std::map<std::string, json> Samples() {
           {"scrollSensitivity", 2},
           {"horizontalScrollbar", "./HBar"},
           {"verticalScrollbar", nullptr}}},
-        {"Canvas", {{"sortingOrder", 3}}},
-        {"CanvasScaler", {{"referenceResolution", {720, 1280}}, {"matchWidthOrHeight", 0.5}}},
+        {"Canvas",
+         {{"sortingOrder", 3},
+          {"renderMode", "ScreenSpaceCamera"},
+          {"worldCamera", "./Cam"},
+          {"planeDistance", 50.0},
+          {"scaleFactor", 2.0}}},
+        {"CanvasScaler",
+         {{"uiScaleMode", "ConstantPixelSize"},
+          {"referenceResolution", {720.0, 1280.0}},
+          {"matchWidthOrHeight", 0.5},
+          {"scaleFactor", 2.0}}},
+        {"Camera",
+         {{"orthographic", true},
+          {"orthographicSize", 3.0},
+          {"fieldOfView", 45.0},
+          {"nearClipPlane", 0.5},
+          {"farClipPlane", 200.0},
+          {"depth", 2.0},
+          {"backgroundColor", {0.0, 0.5, 1.0, 1.0}},
+          {"cullingMask", 5}}},
         {"CanvasGroup",
          {{"alpha", 0.5}, {"interactable", false}, {"blocksRaycasts", false}, {"ignoreParentGroups", true}}},
         {"Text", text},

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/ui/Widgets.h"
 
 namespace Engine::UI {
@@ -32,24 +33,36 @@ void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const Game
 
 CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {
     CanvasPlacement placement;
-    auto* scaler = root.GetComponent<CanvasScaler>();
-    if (scaler && scaler->enabled())
-        placement.scale = CanvasScaleFactor(screen, scaler->referenceResolution, scaler->matchWidthOrHeight);
+    if (auto* canvas = root.GetComponent<Canvas>()) {
+        auto* scaler = root.GetComponent<CanvasScaler>();
+        placement.scale =
+            scaler && scaler->enabled() ? scaler->ScaleFactorFor(screen) : canvas->scaleFactor();
+        if (!(placement.scale > 0) || !std::isfinite(placement.scale)) placement.scale = 1;
+    }
     placement.rect = {0, 0, screen.x / placement.scale, screen.y / placement.scale};
     return placement;
 }
 
 bool ScreenRectOf(const GameObject& object, Rect& screenRect) {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
-    const GameObject& root = *chain.back();
-    if (!root.GetComponent<Canvas>()) return false;
-    const CanvasPlacement canvas = PlaceCanvas(root, ScreenSize());
-    Rect rect = canvas.rect;
-    for (size_t i = chain.size() - 1; i-- > 0;)
-        if (const RectTransform* rt = chain[i]->rectTransform()) rect = LayoutRect(rect, *rt);
-    screenRect = {rect.x * canvas.scale, rect.y * canvas.scale, rect.width * canvas.scale,
-                  rect.height * canvas.scale};
+    const GameObject* root = &object;
+    while (root->parent()) root = root->parent();
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    if (!canvas) return false;
+    // An object without a rectangle lies on its nearest parent's.
+    const GameObject* placed = &object;
+    while (!placed->rectTransform() && placed->parent()) placed = placed->parent();
+    const RectTransform* rect = placed->rectTransform();
+    if (!rect) return false;
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    const Camera* camera = canvas->screenCamera();
+    Vector2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (const Vector3& c : corners) {
+        Vector2 p = RectTransformUtility::WorldToScreenPoint(camera, c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    screenRect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     return true;
 }
 

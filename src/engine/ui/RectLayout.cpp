@@ -1,6 +1,7 @@
 // Canvas scale and rectangle geometry of the interface.
 #include "engine/ui/RectLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Transform.h"
@@ -8,7 +9,8 @@
 namespace Engine::UI {
 
 float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match) {
-    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+    if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
+    match = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);  // no extrapolation past either ratio
     // Blending in log space makes 2x wider and 2x narrower equally far from 1.
     float logWidth = std::log2(screen.x / reference.x);
     float logHeight = std::log2(screen.y / reference.y);

@@ -2,11 +2,13 @@
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/SceneSaveContext.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasWalk.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
@@ -22,20 +24,105 @@
 
 namespace Engine::UI {
 
+namespace {
+const EnumNames<RenderMode> kRenderModeNames = {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                                {"WorldSpace", RenderMode::WorldSpace}};
+const EnumNames<ScaleMode> kScaleModeNames = {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                              {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+                                              {"ConstantPhysicalSize", ScaleMode::ConstantPhysicalSize}};
+float UsableScale(float s) {
+    return s > 0 && std::isfinite(s) ? s : 1.0f;
+}
+}  // namespace
+
 void Canvas::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "sortingOrder", sortingOrder);
+    ReadEnum(f, "renderMode", kRenderModeNames, renderMode);
+    ctx.ReadComponent(f, "worldCamera", worldCamera);
+    ctx.Read(f, "planeDistance", planeDistance);
+    ctx.Read(f, "scaleFactor", _scaleFactor);
 }
 void Canvas::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "sortingOrder", sortingOrder);
+    f["renderMode"] = EnumName(kRenderModeNames, renderMode);
+    ctx.WriteComponent(f, "worldCamera", worldCamera);
+    ctx.Write(f, "planeDistance", planeDistance);
+    ctx.Write(f, "scaleFactor", _scaleFactor);
+}
+
+float Canvas::scaleFactor() const {
+    for (const auto& component : gameObject().components())
+        if (auto* scaler = dynamic_cast<const CanvasScaler*>(component.get()); scaler && scaler->enabled())
+            return UsableScale(scaler->ScaleFactorFor(ScreenSize()));
+    return UsableScale(_scaleFactor);
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* top = const_cast<Canvas*>(this);
+    for (const GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (auto* c = p->GetComponent<Canvas>()) top = c;
+    return top;
+}
+
+Camera* Canvas::screenCamera() const {
+    return renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : worldCamera.get();
+}
+
+void Canvas::DriveRootRect(RectTransform& rect) {
+    if (_placing || !enabled() || renderMode == RenderMode::WorldSpace || gameObject().parent()) return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(_placing);
+    const Vector2 screen = ScreenSize();
+    const float s = scaleFactor();
+    const Vector2 size{screen.x / s, screen.y / s};
+    const Camera* camera = screenCamera();
+    if (!camera) {
+        rect.SetDriven({screen.x / 2, screen.y / 2}, size, {0.5f, 0.5f}, {s, s, s}, Quaternion::identity(),
+                       0);
+        return;
+    }
+    const Transform& eye = camera->transform();
+    const Quaternion turn = eye.rotation();
+    const Vector3 at = eye.position() + turn * Vector3{0, 0, planeDistance};
+    const float viewHeight =
+        camera->orthographic ? 2 * camera->orthographicSize
+                             : 2 * planeDistance * std::tan(camera->fieldOfView * 3.14159265358979f / 360);
+    const float k = size.y > 0 ? viewHeight / size.y : 1.0f;
+    rect.SetDriven({at.x, at.y}, size, {0.5f, 0.5f}, {k, k, k}, turn, at.z);
+}
+
+void Canvas::LateUpdate() {
+    if (RectTransform* rect = gameObject().rectTransform(); rect && !gameObject().parent())
+        DriveRootRect(*rect);
 }
 
 void CanvasScaler::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ReadEnum(f, "uiScaleMode", kScaleModeNames, uiScaleMode);
     ctx.Read(f, "referenceResolution", referenceResolution);
     ctx.Read(f, "matchWidthOrHeight", matchWidthOrHeight);
+    ctx.Read(f, "scaleFactor", scaleFactor);
 }
 void CanvasScaler::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    f["uiScaleMode"] = EnumName(kScaleModeNames, uiScaleMode);
     ctx.Write(f, "referenceResolution", referenceResolution);
     ctx.Write(f, "matchWidthOrHeight", matchWidthOrHeight);
+    ctx.Write(f, "scaleFactor", scaleFactor);
+}
+
+float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize)
+        return CanvasScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+    return scaleFactor;
 }
 
 void CanvasGroup::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
@@ -151,6 +238,7 @@ void Image::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
 
 void RegisterWidgetComponents() {
     ComponentRegistry::Register<Canvas>("Canvas");
+    ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
     ComponentRegistry::Register<Text>("Text");
     ComponentRegistry::Register<Image>("Image");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Asset.h"
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
@@ -19,21 +20,57 @@
 
 namespace Engine::UI {
 
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+// A root canvas places its own rectangle transform whenever anyone measures it. ScreenSpaceOverlay (the
+// default): world units are screen pixels; the rectangle is the screen divided by the scale factor, centred
+// on the screen and scaled back up by it. ScreenSpaceCamera with a worldCamera: the rectangle stands
+// planeDistance in front of the camera, turned with it and scaled to fill its view, so a point of the
+// canvas is seen where an overlay would show it; without a camera it is an overlay. WorldSpace: its own
+// transform places it. A canvas below another places nothing.
 class Canvas : public Component {
 public:
     std::string TypeName() const override { return "Canvas"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
+    void DriveRootRect(RectTransform& rect) override;
+    void LateUpdate() override;  // places the root again, so a new screen size is noticed every frame
+
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera;
+    float planeDistance = 100;
+
+    // From an enabled CanvasScaler on the object, else the value set here (1 to start with); never 0.
+    float scaleFactor() const;
+    void SetScaleFactor(float value) { _scaleFactor = value; }
+    bool isRootCanvas() const;
+    // The canvas of the highest object up the parents that has one (this one at the top).
+    Canvas* rootCanvas() const;
+    // The camera that shows the canvas: worldCamera outside overlay mode, null for an overlay.
+    Camera* screenCamera() const;
+
+private:
+    float _scaleFactor = 1;
+    bool _placing = false;  // guards against a camera placed below its own canvas
 };
+
+// How a CanvasScaler sets its canvas's scale factor. ScaleWithScreenSize (the default: the shell's
+// screens all scale with the screen) blends the width and height ratios of the screen to
+// referenceResolution by matchWidthOrHeight (clamped to 0..1) in log space; ConstantPixelSize (and
+// ConstantPhysicalSize: the desktop host has no physical size) uses scaleFactor.
+enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
 
 class CanvasScaler : public Component {
 public:
     std::string TypeName() const override { return "CanvasScaler"; }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
+    float scaleFactor = 1;
+    float ScaleFactorFor(Vector2 screenSize) const;
 };
 
 // Alpha, interactivity and raycast blocking for an object and everything below it. Groups multiply down the

@@ -369,6 +369,7 @@ void RegisterEngine(lua_State* L) {
     RegisterGameObject(L);
     RegisterComponent(L);
     RegisterTransform(L);
+    RegisterGeometry(L);
     RegisterApplication(L);
     RegisterTime(L);
     RegisterInput(L);

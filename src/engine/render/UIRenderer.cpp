@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
 #include "engine/render/TextCache.h"
@@ -28,19 +30,6 @@ bool HasChildImages(const GameObject& object) {
     return false;
 }
 
-// The rectangle's corners (clockwise from the lower left) carried to the screen. An overlay canvas's world
-// units are its pixels, so the canvas root's matrix is its scale alone.
-Quad QuadOf(const Rect& r, const Matrix4x4& toScreen) {
-    const Vector3 local[4] = {
-        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
-    Quad q;
-    for (int i = 0; i < 4; ++i) {
-        const Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
-        q.c[i] = {p.x, p.y};
-    }
-    return q;
-}
-
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
@@ -60,6 +49,19 @@ Color32 ToColor32(const Color& c) {
         return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+// An overlay canvas's world units are its pixels, so its root's matrix is its scale alone; a camera's
+// canvas stands in the world and each corner is seen where the camera projects it.
+Quad UIRenderer::QuadOf(const Rect& r, const Matrix4x4& toScreen) const {
+    const Vector3 local[4] = {
+        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    Quad q;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
+        q.c[i] = _camera ? RectTransformUtility::WorldToScreenPoint(_camera, p) : Vector2{p.x, p.y};
+    }
+    return q;
 }
 
 std::string UIRenderer::DefaultFontPath() {
@@ -98,15 +100,32 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
 
     Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
     UI::DrawnCanvases(roots, _canvases);
+    // Cameras by depth with their canvases first, then the overlays; each group keeps its sortingOrder.
+    auto cameraOf = [](const GameObject* root) -> const Camera* {
+        const auto* canvas = root->GetComponent<UI::Canvas>();
+        return canvas ? canvas->screenCamera() : nullptr;
+    };
+    std::stable_sort(_canvases.begin(), _canvases.end(), [&](const GameObject* a, const GameObject* b) {
+        const Camera *ca = cameraOf(a), *cb = cameraOf(b);
+        if (!ca || !cb) return ca && !cb;
+        return ca->depth < cb->depth;
+    });
     for (const GameObject* root : _canvases) {
         UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
+        _camera = cameraOf(root);
         Placed placed;
-        placed.rect = canvas.rect;
-        placed.toScreen = Matrix4x4::Scale({canvas.scale, canvas.scale, canvas.scale});
+        if (_camera && root->rectTransform()) {
+            placed.rect = root->rectTransform()->rect();
+            placed.toScreen = root->transform().localToWorldMatrix();
+        } else {
+            placed.rect = canvas.rect;
+            placed.toScreen = Matrix4x4::Scale({canvas.scale, canvas.scale, canvas.scale});
+        }
         placed.quad = QuadOf(placed.rect, placed.toScreen);
-        placed.size = {canvas.rect.width, canvas.rect.height};
+        placed.size = {placed.rect.width, placed.rect.height};
         Walk(*root, placed, canvas.scale);
     }
+    _camera = nullptr;
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);  // queued drawing reaches the surface before anyone reads it
     _texts->EndFrame();

@@ -26,6 +26,10 @@ class BaseMeshEffect;
 class Component;
 }  // namespace Engine
 
+namespace Engine {
+class Camera;
+}
+
 namespace Engine::Render {
 
 class TextCache;
@@ -77,7 +81,7 @@ private:
         Quad quad;
         Vector2 size;
         Rect rect;
-        Matrix4x4 toScreen;
+        Matrix4x4 toScreen;  // for a camera's canvas: to world space, then through the camera
         float alpha = 1;
         bool clipped = false;
         SDL_Rect clip{0, 0, 0, 0};
@@ -95,6 +99,8 @@ private:
     void DrawRichText(const UI::Text& text, const Quad& quad, float pixelSize, Color32 colour);
     void DrawAsset(const Asset& asset, const Quad& quad, const SDL_Rect* part, Color32 tint);
     void SetClip(const Placed& placed);
+    // The rectangle's corners on the screen: through the matrix, then the walked canvas's camera if any.
+    Quad QuadOf(const Rect& rect, const Matrix4x4& toScreen) const;
 
     SdlLibraries _libraries;  // first member: outlives everything below
     int _width;
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<QuadPainter> _painter;
     // Kept between frames so a frame allocates nothing once the screen has settled.
     std::vector<const GameObject*> _canvases;
+    const Camera* _camera = nullptr;  // the camera of the canvas being walked, null for an overlay
     std::vector<Vector2> _offsets;
     std::vector<const Component*> _drawn;  // the walked objects' graphics and sliders, a stack
     std::vector<const UI::BaseMeshEffect*> _effects;

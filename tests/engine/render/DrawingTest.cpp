@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/World.h"
@@ -438,5 +440,89 @@ TEST(Drawing, AChildOfAScaledParentFillsTheRoundedBoxOfItsWorldCorners) {
     EXPECT_EQ(left, 60);
     EXPECT_EQ(top, 40);
 }
+
+}  // namespace
+
+namespace {
+
+struct CameraCase {
+    int width, height;
+    bool orthographic;
+};
+
+// A canvas shown through a turned camera, with a red 80x40 image off its centre and at one screen size.
+class CameraCanvasDrawing : public ::testing::TestWithParam<CameraCase> {
+protected:
+    void SetUp() override {
+        savedWidth = Engine::Screen::width(), savedHeight = Engine::Screen::height();
+        Engine::Screen::SetResolution(GetParam().width, GetParam().height);
+        GameObject& eye = GameObject::Create("UICamera");
+        eye.transform().SetPosition({300, -40, -50});
+        eye.transform().SetEulerAngles({10, 20, 5});
+        camera = &eye.AddComponent<Camera>();
+        camera->orthographic = GetParam().orthographic;
+        GameObject& root = GameObject::Create("Canvas", nullptr, true);
+        canvas = &root.AddComponent<UI::Canvas>();
+        canvas->renderMode = UI::RenderMode::ScreenSpaceCamera;
+        canvas->worldCamera = camera;
+        canvas->planeDistance = 30;
+        canvas->sortingOrder = 10;
+        root.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
+        GameObject& go = GameObject::Create("Red", &root, true);
+        go.rectTransform()->SetAnchorMin({0.25f, 0.75f});
+        go.rectTransform()->SetAnchorMax({0.25f, 0.75f});
+        go.rectTransform()->SetAnchoredPosition({10, -20});
+        go.rectTransform()->SetSizeDelta({40, 20});
+        go.AddComponent<UI::Image>().color = {1, 0, 0, 1};
+        image = go.rectTransform();
+    }
+    void TearDown() override { Engine::Screen::SetResolution(savedWidth, savedHeight); }
+    PixelImage Draw() {
+        UIRenderer renderer(GetParam().width, GetParam().height);
+        renderer.Draw(world);
+        return renderer.ReadPixels();
+    }
+    // The frame's pixel under a screen point (pixels from the bottom left).
+    Color32 At(const PixelImage& frame, Vector2 screen) const {
+        return frame.At(static_cast<int>(std::floor(screen.x)),
+                        static_cast<int>(std::floor(GetParam().height - screen.y)));
+    }
+
+    World world;
+    int savedWidth = 0, savedHeight = 0;
+    Camera* camera = nullptr;
+    UI::Canvas* canvas = nullptr;
+    RectTransform* image = nullptr;
+};
+
+TEST_P(CameraCanvasDrawing, AnObjectsPivotIsDrawnWhereTheCameraProjectsItsPosition) {
+    const PixelImage frame = Draw();
+    const Vector2 pivot = RectTransformUtility::WorldToScreenPoint(camera, image->position());
+    const float s = static_cast<float>(GetParam().width) / 200;  // canvas units to pixels
+    // The camera canvas fills the view as an overlay would: the pivot is at (0.25 w + 10 s, 0.75 h - 20 s).
+    EXPECT_NEAR(pivot.x, 0.25f * GetParam().width + 10 * s, 0.05f * s);
+    EXPECT_NEAR(pivot.y, 0.75f * GetParam().height - 20 * s, 0.05f * s);
+    EXPECT_EQ(At(frame, pivot), kRed);
+    EXPECT_EQ(At(frame, pivot + Vector2{15 * s, 7 * s}), kRed);
+    EXPECT_EQ(At(frame, pivot + Vector2{-15 * s, -7 * s}), kRed);
+    EXPECT_EQ(At(frame, pivot + Vector2{25 * s, 0}), kClear);
+    EXPECT_EQ(At(frame, pivot + Vector2{0, -14 * s}), kClear);
+}
+
+TEST_P(CameraCanvasDrawing, OverlayCanvasesAreDrawnOverCameraCanvasesWhateverTheirOrder) {
+    GameObject& overlay = GameObject::Create("Overlay", nullptr, true);
+    overlay.AddComponent<UI::Canvas>().sortingOrder = -5;
+    GameObject& cover = GameObject::Create("Blue", &overlay, true);
+    cover.rectTransform()->SetAnchorMin({0, 0});
+    cover.rectTransform()->SetAnchorMax({1, 1});
+    cover.rectTransform()->SetSizeDelta({0, 0});
+    cover.AddComponent<UI::Image>().color = {0, 0, 1, 1};
+    const PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, RectTransformUtility::WorldToScreenPoint(camera, image->position())), kBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreens, CameraCanvasDrawing,
+                         ::testing::Values(CameraCase{200, 100, false}, CameraCase{300, 150, false},
+                                           CameraCase{200, 100, true}, CameraCase{300, 150, true}));
 
 }  // namespace

@@ -54,7 +54,7 @@ void ExpectBoxes(const char* name, const RectTransform& parent, const std::vecto
 
 // A root rectangle of a given size holding the group, and children sized by sizeDelta or by a layout
 // element's preferred size.
-struct ChildSpec {
+struct ChildSetup {
     Vector2 sizeDelta{0, 0};
     float minWidth = -1, minHeight = -1, preferredWidth = -1, preferredHeight = -1;
     bool ignore = false, inactive = false;
@@ -65,24 +65,24 @@ struct Fixture {
     GameObject* parent = nullptr;
     std::vector<RectTransform*> children;  // those expected to be laid out, in order
 
-    RectTransform& Make(Vector2 size, const std::vector<ChildSpec>& specs) {
+    RectTransform& Make(Vector2 size, const std::vector<ChildSetup>& setups) {
         parent = &GameObject::Create("Group", nullptr, true);
         parent->rectTransform()->SetSizeDelta(size);
         int i = 0;
-        for (const ChildSpec& spec : specs) {
+        for (const ChildSetup& setup : setups) {
             GameObject& child = GameObject::Create("Child" + std::to_string(i++), parent, true);
-            child.rectTransform()->SetSizeDelta(spec.sizeDelta);
-            if (spec.minWidth >= 0 || spec.minHeight >= 0 || spec.preferredWidth >= 0 ||
-                spec.preferredHeight >= 0 || spec.ignore) {
+            child.rectTransform()->SetSizeDelta(setup.sizeDelta);
+            if (setup.minWidth >= 0 || setup.minHeight >= 0 || setup.preferredWidth >= 0 ||
+                setup.preferredHeight >= 0 || setup.ignore) {
                 auto& element = child.AddComponent<LayoutElement>();
-                element.SetMinWidth(spec.minWidth);
-                element.SetMinHeight(spec.minHeight);
-                element.SetPreferredWidth(spec.preferredWidth);
-                element.SetPreferredHeight(spec.preferredHeight);
-                element.SetIgnoreLayout(spec.ignore);
+                element.SetMinWidth(setup.minWidth);
+                element.SetMinHeight(setup.minHeight);
+                element.SetPreferredWidth(setup.preferredWidth);
+                element.SetPreferredHeight(setup.preferredHeight);
+                element.SetIgnoreLayout(setup.ignore);
             }
-            if (spec.inactive) child.SetActive(false);
-            if (!spec.ignore && !spec.inactive) children.push_back(child.rectTransform());
+            if (setup.inactive) child.SetActive(false);
+            if (!setup.ignore && !setup.inactive) children.push_back(child.rectTransform());
         }
         return *parent->rectTransform();
     }
@@ -96,7 +96,7 @@ struct LineCase {
     float spacing;
     TextAnchor alignment;
     bool control, expand, reverse;
-    std::vector<ChildSpec> children;
+    std::vector<ChildSetup> children;
     std::vector<Box> expected;
 };
 
@@ -315,7 +315,8 @@ const std::vector<GridCase> kGridCases = {
 TEST(GridLayoutGroup, PlacesCells) {
     for (const GridCase& c : kGridCases) {
         Fixture f;
-        RectTransform& parent = f.Make(c.parentSize, std::vector<ChildSpec>(static_cast<size_t>(c.children)));
+        RectTransform& parent =
+            f.Make(c.parentSize, std::vector<ChildSetup>(static_cast<size_t>(c.children)));
         auto& grid = f.parent->AddComponent<GridLayoutGroup>();
         grid.SetCellSize(c.cellSize);
         grid.SetSpacing(c.spacing);

@@ -12,6 +12,7 @@
 #include "shell/entry/AccountSwitchManagerApi.h"
 #include "ui/CircleListApi.h"
 #include "ui/ComplexButtonApi.h"
+#include "ui/FollowTargetApi.h"
 #include "ui/HUDApi.h"
 #include "ui/InteractionWidgetsApi.h"
 #include "ui/ListItemsApi.h"
@@ -35,6 +36,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterCircleList);
     api.push_back(Lua::Api::RegisterRegularScrollRect);
     api.push_back(Lua::Api::RegisterInteractionWidgets);
+    api.push_back(Lua::Api::RegisterFollowTarget);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -21,6 +21,7 @@
 #include "ui/SizeFitters.h"
 #include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
+#include "ui/UIFollowTarget.h"
 
 namespace UI {
 
@@ -54,6 +55,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<RegularScrollRect>("RegularScrollRect");
     ComponentRegistry::Register<GridSizeFitter>("GridSizeFitter");
     ComponentRegistry::Register<SliderSize>("SliderSize");
+    ComponentRegistry::Register<UIFollowTarget>("UIFollowTarget");
 }
 
 }  // namespace UI

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
+#include "engine/Camera.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ExecuteEvents.h"
 
@@ -133,6 +135,58 @@ TEST(Raycast, TurnedAndScaledParentsAreHitWhereTheirCornersLie) {
         {{80, 170}, ""},   // the flat box
     };
     for (const Case& c : cases) EXPECT_EQ(s.TopmostAt(c.at), c.topmost) << "at " << c.at.x << ", " << c.at.y;
+}
+
+TEST(Raycast, ACameraCanvasIsHitWhereItsCameraShowsItAndOverlaysStayOnTop) {
+    for (Vector2 size : {Vector2{200, 100}, Vector2{400, 300}}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        UiScene s(int(size.x), int(size.y));
+        s.Events();
+        GameObject& eye = GameObject::Create("Eye");
+        eye.transform().SetPosition({300, -40, -50});
+        eye.transform().SetEulerAngles({10, 20, 5});
+        Camera& camera = eye.AddComponent<Camera>();
+        GameObject& root = s.Canvas("CameraCanvas");
+        auto& canvas = *root.GetComponent<UI::Canvas>();
+        canvas.renderMode = UI::RenderMode::ScreenSpaceCamera;
+        canvas.worldCamera = &camera;
+        canvas.planeDistance = 30;
+        int clicks = 0;
+        GameObject& button = s.Box("CamButton", root, {-60, 25}, {30, 20});
+        ClickCounter(button, clicks);
+        // Brought a third of the way to the camera along its view: in perspective it grows and moves out
+        // from the screen's centre, away from where an overlay would place it.
+        button.transform().SetPosition(button.transform().position() + eye.transform().forward() * -10.0f);
+        const Vector2 seen = RectTransformUtility::WorldToScreenPoint(&camera, button.transform().position());
+        const float scale = root.GetComponent<UI::Canvas>()->scaleFactor();
+        const Vector2 asOverlay{(100 - 60) * scale, (50 + 25) * scale};
+        ASSERT_GT((seen - asOverlay).magnitude(), 20 * scale);
+        EXPECT_EQ(s.TopmostAt(seen), "CamButton");
+        EXPECT_EQ(s.TopmostAt(asOverlay), "");
+        s.Tap(seen);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(root.GetComponent<UI::GraphicRaycaster>()->eventCamera(), &camera);
+
+        // A canvas seen through a deeper camera is drawn later, whatever its sortingOrder, so it is hit
+        // first.
+        GameObject& eye2 = GameObject::Create("Eye2");
+        Camera& later = eye2.AddComponent<Camera>();
+        later.depth = 1;
+        GameObject& root2 = s.Canvas("LaterCanvas", -10);
+        auto& canvas2 = *root2.GetComponent<UI::Canvas>();
+        canvas2.renderMode = UI::RenderMode::ScreenSpaceCamera;
+        canvas2.worldCamera = &later;
+        s.Box("LaterCover", root2, {0, 0}, {200, 100});
+        EXPECT_EQ(s.TopmostAt(seen), "LaterCover");
+        later.depth = -1;
+        EXPECT_EQ(s.TopmostAt(seen), "CamButton");
+
+        // An overlay is drawn over every camera canvas, even with a lower sortingOrder.
+        GameObject& overlay = s.Canvas("Overlay", -20);
+        s.Box("Cover", overlay, {0, 0}, {200, 100});
+        EXPECT_EQ(s.TopmostAt(seen), "Cover");
+        EXPECT_EQ(overlay.GetComponent<UI::GraphicRaycaster>()->eventCamera(), nullptr);
+    }
 }
 
 TEST(Raycast, ANonInteractableButtonTakesTheTapAndClicksNothing) {

@@ -31,6 +31,18 @@ void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const Game
     });
 }
 
+void SortAsDrawn(std::vector<const GameObject*>& canvases) {
+    auto cameraOf = [](const GameObject* root) -> const Camera* {
+        const auto* canvas = root->GetComponent<Canvas>();
+        return canvas ? canvas->screenCamera() : nullptr;
+    };
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const GameObject* a, const GameObject* b) {
+        const Camera *ca = cameraOf(a), *cb = cameraOf(b);
+        if (!ca || !cb) return ca && !cb;
+        return ca->depth < cb->depth;
+    });
+}
+
 CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {
     CanvasPlacement placement;
     if (auto* canvas = root.GetComponent<Canvas>()) {
@@ -73,11 +85,23 @@ ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas) {
     return placement;
 }
 
+ScreenPlacement PlaceCanvasOnScreen(const GameObject& root, const CanvasPlacement& canvas) {
+    const auto* c = root.GetComponent<Canvas>();
+    const Camera* camera = c ? c->screenCamera() : nullptr;
+    if (!camera || !root.rectTransform()) return PlaceCanvasOnScreen(canvas);
+    ScreenPlacement placement;
+    placement.rect = root.rectTransform()->rect();
+    placement.toScreen = root.transform().localToWorldMatrix();
+    placement.camera = camera;
+    return placement;
+}
+
 ScreenPlacement PlaceChild(const ScreenPlacement& parent, const Transform& child) {
     if (!dynamic_cast<const RectTransform*>(&child)) return parent;  // drawn over its parent's rectangle
     ScreenPlacement placement;
     placement.toScreen = parent.toScreen * child.LocalMatrixIn(parent.rect);
     placement.rect = child.RectIn(parent.rect);
+    placement.camera = parent.camera;
     return placement;
 }
 
@@ -88,11 +112,39 @@ void ScreenPlacement::Corners(Vector2 (&corners)[4]) const {
                               {rect.x + rect.width, rect.y, 0}};
     for (int i = 0; i < 4; ++i) {
         Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
-        corners[i] = {p.x, p.y};
+        corners[i] = camera ? RectTransformUtility::WorldToScreenPoint(camera, p) : Vector2{p.x, p.y};
     }
 }
 
+namespace {
+
+// Whether a point lies inside a convex quad given in order (either winding); a quad squashed flat or not
+// finite holds nothing.
+bool InsideQuad(const Vector2 (&q)[4], Vector2 point) {
+    float area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 a = q[i], b = q[(i + 1) % 4];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (!(std::fabs(area) > 1e-6f)) return false;
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 a = q[i], b = q[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+        if (cross * sign < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ScreenPlacement::Contains(Vector2 point) const {
+    if (camera) {
+        Vector2 corners[4];
+        Corners(corners);
+        return InsideQuad(corners, point);
+    }
     // The screen sees the plane's x and y: the 2D part of the matrix.
     const float a = toScreen(0, 0), b = toScreen(0, 1), tx = toScreen(0, 3);
     const float c = toScreen(1, 0), d = toScreen(1, 1), ty = toScreen(1, 3);

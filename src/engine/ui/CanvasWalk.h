@@ -10,6 +10,10 @@
 #include "engine/Transform.h"
 #include "engine/ui/RectLayout.h"
 
+namespace Engine {
+class Camera;
+}
+
 namespace Engine::UI {
 
 class Canvas;
@@ -20,6 +24,9 @@ bool IsDrawnCanvas(const GameObject& root);
 std::vector<const GameObject*> DrawnCanvases(const std::vector<GameObject*>& roots);
 // The same into `out` (emptied first), so a caller that keeps it allocates nothing per frame.
 void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const GameObject*>& out);
+// Puts drawn canvases in the order the renderer paints them: camera canvases first, by camera depth, then
+// the overlays; each group keeps its sortingOrder order.
+void SortAsDrawn(std::vector<const GameObject*>& canvases);
 
 // A root canvas on a screen: its scale (from an enabled CanvasScaler, else 1) and its rectangle, as large as
 // the screen, in its own (scaled) units.
@@ -55,6 +62,9 @@ void WalkPlaced(const GameObject& object, const Rect& rect, Visit&& visit) {
 struct ScreenPlacement {
     Matrix4x4 toScreen;
     Rect rect;
+    // For a camera's canvas toScreen ends in world space and each corner is seen where this camera
+    // projects it; null for an overlay canvas.
+    const Camera* camera = nullptr;
     // The four corners on the screen, clockwise from the lower left (a rectangle transform's world
     // corners as an overlay canvas shows them).
     void Corners(Vector2 (&corners)[4]) const;
@@ -65,6 +75,9 @@ struct ScreenPlacement {
 };
 // The placement of a root canvas over the screen.
 ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas);
+// The same for any drawn root: a camera's canvas is placed by its root's world matrix and seen through
+// its camera, as the renderer draws it.
+ScreenPlacement PlaceCanvasOnScreen(const GameObject& canvasRoot, const CanvasPlacement& canvas);
 // The placement of a child in its parent's; a child without a RectTransform takes its parent's.
 ScreenPlacement PlaceChild(const ScreenPlacement& parent, const Transform& child);
 

@@ -23,6 +23,11 @@ bool PassesRaycastFilters(const GameObject& object, Vector2 screenPoint, const C
     return true;
 }
 
+const Camera* GraphicRaycaster::eventCamera() const {
+    const auto* canvas = gameObject().GetComponent<Canvas>();
+    return canvas ? canvas->screenCamera() : nullptr;
+}
+
 void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
                                std::vector<EventSystems::RaycastResult>& results, int canvasRank) const {
     const GameObject& root = gameObject();
@@ -48,7 +53,7 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
             results.push_back(hit);
         }
     };
-    WalkOnScreen(root, PlaceCanvasOnScreen(canvas), visit);
+    WalkOnScreen(root, PlaceCanvasOnScreen(root, canvas), visit);
 }
 
 }  // namespace Engine::UI

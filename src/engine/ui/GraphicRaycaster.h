@@ -31,7 +31,7 @@ public:
     void Raycast(const EventSystems::PointerEventData& eventData,
                  std::vector<EventSystems::RaycastResult>& results, int canvasRank = 0) const;
     // The camera its canvas is seen through; null for an overlay canvas.
-    const Camera* eventCamera() const { return nullptr; }
+    const Camera* eventCamera() const;
 };
 
 // Whether the touch filters of `object` and its parents let a point at `screenPoint` hit it.

@@ -21,11 +21,6 @@ namespace App {
 namespace fs = std::filesystem;
 
 namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return s;
-}
 
 // Removes a folder when the packer leaves, however it leaves.
 struct TempFolder {
@@ -78,7 +73,7 @@ void CheckScripts(const fs::path& staged, const PackInput& in, PackSummary& summ
         fs::path proto = fs::path(in.src) / "proto" / (fs::path(relative).stem().string() + ".proto");
         if (relative.starts_with("proto/") && !fs::exists(source) && fs::exists(proto))
             source = proto.string();
-        std::string fileName = Lower(key);
+        std::string fileName = AsciiLower(key);
         std::replace(fileName.begin(), fileName.end(), '.', '/');
         fileName += ".lua.bytes";
         RequirePlain("lua/" + fileName, source);

@@ -96,4 +96,10 @@ std::string BuildFolderBundle(const std::vector<BundleFile>& files) {
     return writer.ToBytes();
 }
 
+std::string AsciiLower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return s;
+}
+
 }  // namespace App

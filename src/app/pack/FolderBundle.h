@@ -37,4 +37,7 @@ std::vector<BundleFile> CollectBundleFiles(const std::filesystem::path& folder, 
 // read or does not fit its kind (a .png that is no PNG file, a template that is no JSON).
 std::string BuildFolderBundle(const std::vector<BundleFile>& files);
 
+// ASCII letters lower-cased, every other byte kept (bundle and entry names).
+std::string AsciiLower(std::string s);
+
 }  // namespace App

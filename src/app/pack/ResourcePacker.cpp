@@ -22,11 +22,6 @@ namespace App {
 namespace fs = std::filesystem;
 
 namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return s;
-}
 
 struct BundleSource {
     fs::path folder;
@@ -48,7 +43,7 @@ std::map<std::string, BundleSource> FindBundleFolders(const fs::path& src) {
             if (!fs::is_directory(folder))
                 throw std::runtime_error(folder.string() + ": a resource file belongs in a bundle folder, " +
                                          root.string() + "/<bundle>/");
-            std::string bundle = Lower(folder.filename().string()) + ".ab";
+            std::string bundle = AsciiLower(folder.filename().string()) + ".ab";
             if (auto why = Engine::CheckPlainName(bundle))
                 throw std::runtime_error(folder.string() + ": its bundle name \"" + bundle +
                                          "\" is refused: " + *why);

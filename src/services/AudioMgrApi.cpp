@@ -6,6 +6,7 @@
 
 #include "lua/binding/Binding.h"
 #include "lua/binding/ListView.h"
+#include "lua/binding/ObjectList.h"
 #include "services/AudioMgr.h"
 #include "services/SoundButtonExtension.h"
 
@@ -13,13 +14,6 @@ namespace Lua::Api {
 namespace {
 
 using Engine::AudioSource;
-
-int GetSourcePool(lua_State* L) {
-    std::vector<AudioSource*> pool;
-    for (const auto& ref : Args(L).Self<AudioMgr>().sourcePool) pool.push_back(ref.get());
-    PushList(L, std::move(pool));
-    return 1;
-}
 
 // A list view (list:ToTable() gives its items) or a 1-based table of audio sources; anything else in it is
 // refused before the pool changes.
@@ -59,7 +53,7 @@ int SetSourcePool(lua_State* L) {
 void RegisterAudioMgr(lua_State* L) {
     ClassBuilder(L, "AudioMgr", "Engine.Component")
         .Type<AudioMgr>()
-        .Property("sourcePool", GetSourcePool, SetSourcePool)
+        .Property("sourcePool", GetRefList<&AudioMgr::sourcePool>, SetSourcePool)
         .Method("PauseAllOthers", Bind<&AudioMgr::PauseAllOthers>)
         .Method("PlayEffect", Bind<&AudioMgr::PlayEffect>)
         .Method("PlayMusic", Bind<&AudioMgr::PlayMusic>)

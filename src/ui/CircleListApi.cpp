@@ -7,8 +7,8 @@
 #include "engine/Event.h"
 #include "engine/ui/ScrollRect.h"
 #include "lua/binding/Adapters.h"
+#include "lua/binding/ObjectList.h"
 #include "ui/CircleList.h"
-#include "ui/ObjectListArg.h"
 #include "ui/RegularScrollRect.h"
 
 namespace Lua::Api {
@@ -23,33 +23,19 @@ int NewIntEvent(lua_State* L) {
 }
 
 int ItemTransformList(lua_State* L) {
-    UI::Script::PushObjectList(L, Args(L).Self<CircleList>().ItemTransformList());
+    PushObjectList(L, Args(L).Self<CircleList>().ItemTransformList());
     return 1;
 }
 
 int BatchAddItem(lua_State* L) {
     Args a(L);
     CircleList& list = a.Self<CircleList>();
-    list.BatchAddItem(UI::Script::ReadObjectList<RectTransform>(L, 2));
+    list.BatchAddItem(ReadObjectList<RectTransform>(L, 2));
     return 0;
 }
 
 int LateUpdate(lua_State* L) {
     Args(L).Self<CircleList>().LateUpdate();
-    return 0;
-}
-
-int TranList(lua_State* L) {
-    UI::Script::PushObjectList(L, Args(L).Self<RegularScrollRect>().tranList);
-    return 1;
-}
-
-int SetTranList(lua_State* L) {
-    Args a(L);
-    RegularScrollRect& list = a.Self<RegularScrollRect>();
-    std::vector<Engine::Ref<RectTransform>> items;
-    for (RectTransform* item : UI::Script::ReadObjectList<RectTransform>(L, 2)) items.emplace_back(item);
-    list.tranList = std::move(items);
     return 0;
 }
 
@@ -101,7 +87,7 @@ void RegisterRegularScrollRect(lua_State* L) {
         .Field<&RS::scale>("scale")
         .Field<&RS::regular>("regular")
         .Field<&RS::showNum>("showNum")
-        .Property("tranList", TranList, SetTranList)
+        .Property("tranList", GetRefList<&RS::tranList>, SetRefList<&RS::tranList>)
         .Property("endEvent", GetEvent<&RS::endEvent>)
         .Property("beginEvent", GetEvent<&RS::beginEvent>)
         .Method("UpdateItem", Bind<&RS::UpdateItem>)

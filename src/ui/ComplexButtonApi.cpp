@@ -2,14 +2,13 @@
 // and the subscribe and unsubscribe steps as OnEnable and OnDisable.
 #include "ui/ComplexButtonApi.h"
 
-#include <vector>
-
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Widgets.h"
-#include "lua/binding/ListView.h"
+#include "lua/binding/Adapters.h"
+#include "lua/binding/ObjectList.h"
 #include "ui/ComplexButton.h"
 #include "ui/DelegateFields.h"
 #include "ui/RedDot.h"
@@ -18,53 +17,6 @@ namespace Lua::Api {
 namespace {
 
 using CB = ComplexButton;
-
-template <auto Member>
-int GetRef(lua_State* L) {
-    PushObject(L, (Args(L).Self<CB>().*Member).get());
-    return 1;
-}
-
-template <auto Member, class T>
-int SetRef(lua_State* L) {
-    Args a(L);
-    a.Self<CB>().*Member = a.Object<T>(2, true);
-    return 0;
-}
-
-template <auto Member>
-int GetList(lua_State* L) {
-    std::vector<Engine::Object*> items;
-    for (const auto& ref : Args(L).Self<CB>().*Member) items.push_back(ref.get());
-    PushList(L, std::move(items));
-    return 1;
-}
-
-// A list view or a 1-based table of objects of the list's kind; anything else in it is refused before
-// the list changes.
-template <auto Member, class T>
-int SetList(lua_State* L) {
-    Args a(L);
-    CB& button = a.Self<CB>();
-    if (luaL_testudata(L, 2, "vantra.ListView")) {
-        lua_getfield(L, 2, "ToTable");
-        lua_pushvalue(L, 2);
-        lua_call(L, 1, 1);
-        lua_replace(L, 2);
-    }
-    if (!lua_istable(L, 2)) throw ArgError(2, "a list or a table expected");
-    std::vector<Engine::Ref<T>> items;
-    const int n = static_cast<int>(lua_objlen(L, 2));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, 2, i);
-        T* item = dynamic_cast<T*>(ToEngineObject(L, -1));
-        lua_pop(L, 1);
-        if (!item) throw ArgError(2, "item " + std::to_string(i) + " is of the wrong kind");
-        items.emplace_back(item);
-    }
-    button.*Member = std::move(items);
-    return 0;
-}
 
 int Subscribe(lua_State* L) {
     Args(L).Self<CB>().OnEnable();
@@ -80,19 +32,18 @@ int Unsubscribe(lua_State* L) {
 
 void RegisterComplexButton(lua_State* L) {
     using namespace UI::Script;
-    using Engine::UI::Button;
     ClassBuilder(L, "ComplexButton", "Engine.Component")
         .Type<CB>()
-        .Property("mainTgl", GetRef<&CB::mainTgl>, SetRef<&CB::mainTgl, Engine::UI::Toggle>)
-        .Property("mainSlider", GetRef<&CB::mainSlider>, SetRef<&CB::mainSlider, Engine::UI::Slider>)
-        .Property("lockBtn", GetRef<&CB::lockBtn>, SetRef<&CB::lockBtn, Button>)
-        .Property("normalBtn", GetRef<&CB::normalBtn>, SetRef<&CB::normalBtn, Button>)
-        .Property("foreBtn", GetRef<&CB::foreBtn>, SetRef<&CB::foreBtn, Button>)
-        .Property("overlayBtn", GetRef<&CB::overlayBtn>, SetRef<&CB::overlayBtn, Button>)
-        .Property("redDot", GetRef<&CB::redDot>, SetRef<&CB::redDot, RedDot>)
-        .Property("labels", GetList<&CB::labels>, SetList<&CB::labels, Engine::UI::Text>)
-        .Property("imgs", GetList<&CB::imgs>, SetList<&CB::imgs, Engine::UI::Image>)
-        .Property("objs", GetList<&CB::objs>, SetList<&CB::objs, Engine::GameObject>)
+        .Property("mainTgl", GetRef<&CB::mainTgl>, SetRef<&CB::mainTgl>)
+        .Property("mainSlider", GetRef<&CB::mainSlider>, SetRef<&CB::mainSlider>)
+        .Property("lockBtn", GetRef<&CB::lockBtn>, SetRef<&CB::lockBtn>)
+        .Property("normalBtn", GetRef<&CB::normalBtn>, SetRef<&CB::normalBtn>)
+        .Property("foreBtn", GetRef<&CB::foreBtn>, SetRef<&CB::foreBtn>)
+        .Property("overlayBtn", GetRef<&CB::overlayBtn>, SetRef<&CB::overlayBtn>)
+        .Property("redDot", GetRef<&CB::redDot>, SetRef<&CB::redDot>)
+        .Property("labels", GetRefList<&CB::labels>, SetRefList<&CB::labels>)
+        .Property("imgs", GetRefList<&CB::imgs>, SetRefList<&CB::imgs>)
+        .Property("objs", GetRefList<&CB::objs>, SetRefList<&CB::objs>)
         .Property("onLockBtnClick", GetField<CB, &CB::onLockBtnClick>, SetField<CB, &CB::onLockBtnClick>)
         .Property("onNormalBtnClick", GetField<CB, &CB::onNormalBtnClick>,
                   SetField<CB, &CB::onNormalBtnClick>)

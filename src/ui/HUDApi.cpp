@@ -28,31 +28,9 @@ int SetCurve(lua_State* L) {
     return 0;
 }
 
-int GetOffset(lua_State* L) {
-    Push(L, Args(L).Self<FloatingStack>().Offset);
-    return 1;
-}
-
-int SetOffset(lua_State* L) {
-    Args a(L);
-    a.Self<FloatingStack>().Offset = a.Vector2(2);
-    return 0;
-}
-
 int IsVisible(lua_State* L) {
     Push(L, Args(L).Self<FloatingStack>().isVisible());
     return 1;
-}
-
-int GetSprite(lua_State* L) {
-    PushObject(L, Args(L).Self<HUDImage>().Sprite.get());
-    return 1;
-}
-
-int SetSprite(lua_State* L) {
-    Args a(L);
-    a.Self<HUDImage>().Sprite = a.Object<Engine::Sprite>(2, true);
-    return 0;
 }
 
 int ImageAdd(lua_State* L) {
@@ -94,8 +72,8 @@ void RegisterHUD(lua_State* L) {
     ClassBuilder image(L, "HUDImage", "Engine.Component");
     image.Type<HUDImage>();
     StackMembers(image)
-        .Property("Offset", GetOffset, SetOffset)
-        .Property("Sprite", GetSprite, SetSprite)
+        .Field<&FloatingStack::Offset>("Offset")
+        .Property("Sprite", GetRef<&HUDImage::Sprite>, SetRef<&HUDImage::Sprite>)
         .Method("Add", ImageAdd);
     ClassBuilder text(L, "HUDText", "Engine.Component");
     text.Type<HUDText>();

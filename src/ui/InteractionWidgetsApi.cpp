@@ -3,28 +3,13 @@
 
 #include "engine/ui/Widgets.h"
 #include "lua/binding/Adapters.h"
+#include "lua/binding/ObjectList.h"
 #include "ui/ConsecutiveReactButton.h"
 #include "ui/CustomStandaloneInputModule.h"
 #include "ui/LoopImagedButton.h"
-#include "ui/ObjectListArg.h"
 
 namespace Lua::Api {
 namespace {
-
-int Images(lua_State* L) {
-    UI::Script::PushObjectList(L, Args(L).Self<LoopImagedButton>().images);
-    return 1;
-}
-
-int SetImages(lua_State* L) {
-    Args a(L);
-    LoopImagedButton& button = a.Self<LoopImagedButton>();
-    std::vector<Engine::Ref<Engine::UI::Image>> images;
-    for (Engine::UI::Image* image : UI::Script::ReadObjectList<Engine::UI::Image>(L, 2))
-        images.emplace_back(image);
-    button.images = std::move(images);
-    return 0;
-}
 
 int MouseButtonDownData(lua_State* L) {
     PushShared(L, Args(L).Self<CustomStandaloneInputModule>().GetMouseButtonDownData());
@@ -49,7 +34,7 @@ void RegisterInteractionWidgets(lua_State* L) {
     using LB = LoopImagedButton;
     ClassBuilder(L, "Engine.UI.LoopImagedButton", "Engine.UI.Button")
         .Type<LB>()
-        .Property("images", Images, SetImages)
+        .Property("images", GetRefList<&LB::images>, SetRefList<&LB::images>)
         .Method("OnPointerClick", Bind<&LB::OnPointerClick>)
         .Method("ResetImage", Bind<&LB::ResetImage>)
         .Method("ShowIndexImage", Bind<&LB::ShowIndexImage>);

@@ -17,19 +17,6 @@ namespace {
 using Item = ScrollRectItem;
 constexpr auto kClick = &Item::onItemClick;
 
-template <auto Member, class T>
-int GetRef(lua_State* L) {
-    PushObject(L, (Args(L).Self<Item>().*Member).get());
-    return 1;
-}
-
-template <auto Member, class T>
-int SetRef(lua_State* L) {
-    Args a(L);
-    a.Self<Item>().*Member = a.Object<T>(2, true);
-    return 0;
-}
-
 int GetTriggerIds(lua_State* L) {
     PushListOf<int32_t>(L, Args(L).Self<RedDot>().GetTriggerIds());
     return 1;
@@ -39,12 +26,7 @@ int GetTriggerIds(lua_State* L) {
 int SetTriggerIds(lua_State* L) {
     Args a(L);
     RedDot& dot = a.Self<RedDot>();
-    if (luaL_testudata(L, 2, "vantra.ListView")) {
-        lua_getfield(L, 2, "ToTable");
-        lua_pushvalue(L, 2);
-        lua_call(L, 1, 1);
-        lua_replace(L, 2);
-    }
+    ViewArgToTable(L, 2);
     if (!lua_istable(L, 2)) throw ArgError(2, "a list or table of integers expected");
     std::vector<int32_t> ids;
     const int n = static_cast<int>(lua_objlen(L, 2));
@@ -64,17 +46,14 @@ int SetTriggerIds(lua_State* L) {
 }  // namespace
 
 void RegisterListItems(lua_State* L) {
-    using Engine::UI::Button;
-    using Engine::UI::Image;
-    using Engine::UI::Text;
     ClassBuilder(L, "ScrollRectItem", "Engine.Component")
         .Type<Item>()
-        .Property("itemBtn", GetRef<&Item::itemBtn, Button>, SetRef<&Item::itemBtn, Button>)
-        .Property("imgIconBack", GetRef<&Item::imgIconBack, Image>, SetRef<&Item::imgIconBack, Image>)
-        .Property("imgFrame", GetRef<&Item::imgFrame, Image>, SetRef<&Item::imgFrame, Image>)
-        .Property("imgIcon", GetRef<&Item::imgIcon, Image>, SetRef<&Item::imgIcon, Image>)
-        .Property("labelNum", GetRef<&Item::labelNum, Text>, SetRef<&Item::labelNum, Text>)
-        .Property("imgSelected", GetRef<&Item::imgSelected, Image>, SetRef<&Item::imgSelected, Image>)
+        .Property("itemBtn", GetRef<&Item::itemBtn>, SetRef<&Item::itemBtn>)
+        .Property("imgIconBack", GetRef<&Item::imgIconBack>, SetRef<&Item::imgIconBack>)
+        .Property("imgFrame", GetRef<&Item::imgFrame>, SetRef<&Item::imgFrame>)
+        .Property("imgIcon", GetRef<&Item::imgIcon>, SetRef<&Item::imgIcon>)
+        .Property("labelNum", GetRef<&Item::labelNum>, SetRef<&Item::labelNum>)
+        .Property("imgSelected", GetRef<&Item::imgSelected>, SetRef<&Item::imgSelected>)
         .Property("onItemClick", UI::Script::GetField<Item, kClick>, UI::Script::SetField<Item, kClick>)
         .Method("RegOnClick", UI::Script::RegisterField<Item, kClick>)
         .Static("VoidDelegate", UI::Script::DelegateOf);

@@ -1,15 +1,18 @@
-// Bound functions made from C++ members (Lua::Bind, Lua::Get, Lua::Set, ClassBuilder::Field): arguments
-// read and checked by their C++ types, results pushed, misuse refused naming the function.
+// Bound functions made from C++ members (Lua::Bind, Lua::Get, Lua::Set, ClassBuilder::Field, and the
+// reference adapters GetRef/SetRef, GetRefList/SetRefList): arguments read and checked by their C++ types,
+// results pushed, misuse refused naming the function.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "LuaTestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/binding/Binding.h"
+#include "lua/binding/ObjectList.h"
 
 using LuaTest::ErrorOf;
 using LuaTest::Eval;
@@ -24,6 +27,8 @@ struct Meter {
     uint16_t port = 0;
     std::string label = "none";
     Mode mode = Mode::Off;
+    Engine::Ref<Engine::GameObject> target;
+    std::vector<Engine::Ref<Engine::GameObject>> crowd;
 
     void Add(int n) { count += n; }
     int Sum(int a, double b) const { return count + a + static_cast<int>(b); }
@@ -54,6 +59,8 @@ void RegisterMeter(lua_State* L) {
         .Field<&Meter::count>("count")
         .Field<&Meter::port>("port")
         .Property("label", Lua::Get<&Meter::label>)
+        .Property("target", Lua::GetRef<&Meter::target>, Lua::SetRef<&Meter::target>)
+        .Property("crowd", Lua::GetRefList<&Meter::crowd>, Lua::SetRefList<&Meter::crowd>)
         .Property("mode", Lua::Bind<&Meter::GetMode>, Lua::Bind<&Meter::SetMode>)
         .Method("Add", Lua::Bind<&Meter::Add>)
         .Method("Sum", Lua::Bind<&Meter::Sum>)
@@ -140,6 +147,30 @@ TEST_F(Adapters, MisuseIsRefusedNamingTheFunctionAndTheFirstBadArgument) {
     }
     // The refused writes changed nothing.
     EXPECT_EQ(Eval(*state, "return m.port .. ' ' .. m.count"), "0 0");
+}
+
+// A reference reads as its object, or nil once that is destroyed; a list of them is written from a table or
+// a list view, and a list with one item of the wrong kind is refused whole.
+TEST_F(Adapters, ReferenceFieldsAndListsReadTheirObjectsWhileTheyLive) {
+    Engine::GameObject& other = Engine::GameObject::Create("Other");
+    state->DoString("p = Engine.GameObject.Find('Probe') o = Engine.GameObject.Find('Other')");
+    EXPECT_EQ(Eval(*state, "m.target = o return m.target == o"), "true");
+    EXPECT_EQ(Eval(*state, "m.crowd = { p, o } return m.crowd.Count .. ' ' .. m.crowd[1].name"), "2 Other");
+    EXPECT_EQ(Eval(*state, "m.crowd = m.crowd return m.crowd[0].name .. ' ' .. #m.crowd"), "Probe 2");
+    EXPECT_EQ(ErrorOf(*state, "m.crowd = { o, m }"),
+              "bad argument #2 to 'Test.Meter.crowd' (item 2 is of the wrong kind)");
+    EXPECT_EQ(ErrorOf(*state, "m.crowd = 'p'"),
+              "bad argument #2 to 'Test.Meter.crowd' (a list or a table expected)");
+    EXPECT_EQ(ErrorOf(*state, "m.target = m"),
+              "bad argument #2 to 'Test.Meter.target' (wrong kind of object: Test.Meter)");
+    EXPECT_EQ(Eval(*state, "return m.crowd.Count .. ' ' .. tostring(m.target == o)"), "2 true");
+    Engine::Object::DestroyImmediate(&other);
+    EXPECT_EQ(
+        Eval(*state, "return tostring(m.crowd[1]) .. ' ' .. tostring(m.target) .. ' ' .. m.crowd.Count"),
+        "nil nil 2");
+    EXPECT_EQ(Eval(*state, "m.target = p m.crowd = {} return m.target.name .. ' ' .. m.crowd.Count"),
+              "Probe 0");
+    EXPECT_EQ(Eval(*state, "m.target = nil return m.target"), "nil");
 }
 
 }  // namespace

@@ -71,15 +71,6 @@ void RegisterCamera(lua_State* L) {
         .Method("ViewportPointToRay", CameraRay<&Camera::ViewportPointToRay>);
 }
 
-int GetWorldCamera(lua_State* L) {
-    PushObject(L, Args(L).Self<Canvas>().worldCamera.get());
-    return 1;
-}
-int SetWorldCamera(lua_State* L) {
-    Args a(L);
-    a.Self<Canvas>().worldCamera = a.Object<Camera>(2, true);
-    return 0;
-}
 int GetRootCanvas(lua_State* L) {
     PushObject(L, Args(L).Self<Canvas>().rootCanvas());
     return 1;
@@ -97,7 +88,7 @@ void RegisterCanvas(lua_State* L) {
         .Field<&Canvas::renderMode>("renderMode")
         .Field<&Canvas::sortingOrder>("sortingOrder")
         .Field<&Canvas::planeDistance>("planeDistance")
-        .Property("worldCamera", GetWorldCamera, SetWorldCamera)
+        .Property("worldCamera", GetRef<&Canvas::worldCamera>, SetRef<&Canvas::worldCamera>)
         .Property("scaleFactor", Bind<&Canvas::scaleFactor>, Bind<&Canvas::SetScaleFactor>)
         .Property("isRootCanvas", Bind<&Canvas::isRootCanvas>)
         .Property("rootCanvas", GetRootCanvas);

@@ -21,7 +21,6 @@ namespace Lua::Api {
 namespace {
 
 using Engine::GameObject;
-using Engine::Ref;
 namespace UI = Engine::UI;
 namespace ES = Engine::EventSystems;
 
@@ -276,22 +275,6 @@ int GetRaycast(lua_State* L) {
     return 1;
 }
 
-template <Ref<GameObject> ES::PointerEventData::*M>
-int GetPointerObject(lua_State* L) {
-    PushObject(L, (Args(L).Self<ES::PointerEventData>(1).*M).get());
-    return 1;
-}
-
-int RaycastObject(lua_State* L) {
-    PushObject(L, Args(L).Self<ES::RaycastResult>(1).gameObject.get());
-    return 1;
-}
-
-int RaycastModule(lua_State* L) {
-    PushObject(L, Args(L).Self<ES::RaycastResult>(1).module.get());
-    return 1;
-}
-
 int Used(lua_State* L) {
     lua_pushboolean(L, Args(L).Self<ES::PointerEventData>().used());
     return 1;
@@ -330,8 +313,8 @@ void RegisterEventSystem(lua_State* L) {
 
     ClassBuilder(L, "Engine.EventSystems.RaycastResult")
         .Type<ES::RaycastResult>()
-        .Property("gameObject", RaycastObject)
-        .Property("module", RaycastModule)
+        .Property("gameObject", GetRef<&ES::RaycastResult::gameObject>)
+        .Property("module", GetRef<&ES::RaycastResult::module>)
         .Field<&ES::RaycastResult::distance>("distance")
         .Field<&ES::RaycastResult::depth>("depth")
         .Field<&ES::RaycastResult::sortingOrder>("sortingOrder")
@@ -354,11 +337,11 @@ void RegisterEventSystem(lua_State* L) {
         .Field<&P::dragging>("dragging")
         .Field<&P::eligibleForClick>("eligibleForClick")
         .Field<&P::useDragThreshold>("useDragThreshold")
-        .Property("pointerEnter", GetPointerObject<&P::pointerEnter>)
-        .Property("pointerPress", GetPointerObject<&P::pointerPress>)
-        .Property("lastPress", GetPointerObject<&P::lastPress>)
-        .Property("rawPointerPress", GetPointerObject<&P::rawPointerPress>)
-        .Property("pointerDrag", GetPointerObject<&P::pointerDrag>)
+        .Property("pointerEnter", GetRef<&P::pointerEnter>)
+        .Property("pointerPress", GetRef<&P::pointerPress>)
+        .Property("lastPress", GetRef<&P::lastPress>)
+        .Property("rawPointerPress", GetRef<&P::rawPointerPress>)
+        .Property("pointerDrag", GetRef<&P::pointerDrag>)
         .Property("pointerCurrentRaycast", GetRaycast<&P::pointerCurrentRaycast>)
         .Property("pointerPressRaycast", GetRaycast<&P::pointerPressRaycast>)
         .Property("used", Used)

@@ -93,4 +93,12 @@ void PushView(lua_State* L, std::shared_ptr<const ListSource> source, bool isArr
     lua_setmetatable(L, -2);
 }
 
+void ViewArgToTable(lua_State* L, int index) {
+    if (!luaL_testudata(L, index, kViewMeta)) return;
+    lua_pushcfunction(L, ToTable);
+    lua_pushvalue(L, index);
+    lua_call(L, 1, 1);  // a view's ToTable cannot fail
+    lua_replace(L, index);
+}
+
 }  // namespace Lua

@@ -45,4 +45,8 @@ void PushListOf(lua_State* L, std::shared_ptr<const std::vector<T>> items, bool 
     PushView(L, std::make_shared<VectorSource<T>>(std::move(items)), isArray);
 }
 
+// A list view at argument `index` (a positive index) is replaced by its 1-based table (view:ToTable()),
+// so setters taking "a list view or a 1-based table" read one kind; any other value stays as it is.
+void ViewArgToTable(lua_State* L, int index);
+
 }  // namespace Lua

@@ -17,6 +17,7 @@
 #include "ui/InteractionWidgetsApi.h"
 #include "ui/ListItemsApi.h"
 #include "ui/TextEffectsApi.h"
+#include "ui/UserGuidanceApi.h"
 
 namespace App {
 
@@ -37,6 +38,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterRegularScrollRect);
     api.push_back(Lua::Api::RegisterInteractionWidgets);
     api.push_back(Lua::Api::RegisterFollowTarget);
+    api.push_back(Lua::Api::RegisterUserGuidance);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -140,6 +140,10 @@ public:
 
     // The shared list, for script handles.
     const std::shared_ptr<List>& list() const { return _list; }
+    // Makes the event that list (a script assigning an event it made): listeners added to either reach both.
+    void Share(std::shared_ptr<List> list) {
+        if (list) _list = std::move(list);
+    }
 
 private:
     std::shared_ptr<List> _list;

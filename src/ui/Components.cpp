@@ -22,6 +22,7 @@
 #include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
 #include "ui/UIFollowTarget.h"
+#include "ui/UserGuidance.h"
 
 namespace UI {
 
@@ -56,6 +57,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<GridSizeFitter>("GridSizeFitter");
     ComponentRegistry::Register<SliderSize>("SliderSize");
     ComponentRegistry::Register<UIFollowTarget>("UIFollowTarget");
+    ComponentRegistry::Register<UserGuidance>("UserGuidance");
 }
 
 }  // namespace UI

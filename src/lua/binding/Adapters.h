@@ -224,6 +224,21 @@ int GetEvent(lua_State* L) {
     return 1;
 }
 
+// Writing an event member: the component's event becomes the script's event, the same listener list (a
+// script that assigns an event it made and then adds to it reaches the component). Anything but an event
+// of that kind is refused.
+template <auto M>
+int SetEvent(lua_State* L) {
+    using T = Adapt::Member<decltype(M)>;
+    using List = typename T::Value::List;
+    Args a(L);
+    auto& self = a.Self<typename T::Self>(1);
+    std::shared_ptr<List> list = ToShared<List>(L, 2);
+    if (!list) throw ArgError(2, "event expected, got " + KindName(L, 2));
+    (self.*M).Share(std::move(list));
+    return 0;
+}
+
 template <auto M>
 ClassBuilder& ClassBuilder::Field(const char* name) {
     return Property(name, Get<M>, Set<M>);

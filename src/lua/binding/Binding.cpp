@@ -546,6 +546,13 @@ void* ToPlain(lua_State* L, int index, const std::type_info& type) {
     return cls && box->cls->IsA(cls) ? box->ptr : nullptr;
 }
 
+std::shared_ptr<void> ToSharedPlain(lua_State* L, int index, const std::type_info& type) {
+    void* object = ToPlain(L, index, type);
+    if (!object) return nullptr;
+    const std::shared_ptr<void>& owner = ToBox(L, index)->owner;
+    return owner ? std::shared_ptr<void>(owner, object) : nullptr;
+}
+
 Engine::Object* ToEngineObject(lua_State* L, int index) {
     Box* box = ToBox(L, index);
     if (!box || !box->IsEngine()) return nullptr;

@@ -195,6 +195,13 @@ std::string KindName(lua_State* L, int index);
 // Object at `index` as T: nullptr when it is nil, not a T, or destroyed.
 void* ToPlain(lua_State* L, int index, const std::type_info& type);
 Engine::Object* ToEngineObject(lua_State* L, int index);
+// The plain object at `index` as T with its shared owner: null when it is not a T or nothing shared keeps
+// it alive (a singleton pushed with PushPointer).
+std::shared_ptr<void> ToSharedPlain(lua_State* L, int index, const std::type_info& type);
+template <class T>
+std::shared_ptr<T> ToShared(lua_State* L, int index) {
+    return std::static_pointer_cast<T>(ToSharedPlain(L, index, typeid(T)));
+}
 bool IsDestroyedObject(lua_State* L, int index);
 
 // Reads the arguments of a bound function, raising ArgError on script misuse.

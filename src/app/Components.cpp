@@ -11,6 +11,7 @@
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/MeshRenderer.h"
+#include "engine/PolygonCollider2D.h"
 #include "engine/ui/Widgets.h"
 #include "hotupdate/HotFixUIBehavior.h"
 #include "lua/EditorScripts.h"
@@ -44,6 +45,7 @@ void RegisterAllComponents() {
     ComponentRegistry::Register<Engine::AudioSource>("AudioSource");
     ComponentRegistry::Register<Engine::Animation>("Animation");
     ComponentRegistry::Register<Engine::MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<Engine::PolygonCollider2D>("PolygonCollider2D");
     ComponentRegistry::Register<AudioMgr>("AudioMgr");
     ComponentRegistry::Register<SoundButtonExtension>("SoundButtonExtension");
     ComponentRegistry::Register<Xiao7Controller>("Xiao7Controller");

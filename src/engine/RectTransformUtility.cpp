@@ -25,7 +25,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     Ray ray = ScreenPointToRay(camera, screen);
     Vector3 normal = rect.rotation() * Vector3::forward();
     float along = Vector3::Dot(ray.direction, normal);
-    if (std::abs(along) < 1e-12f) return false;  // the ray runs along the plane
+    if (std::abs(along) < 1e-6f) return false;  // the ray runs along the plane (to float precision)
     float distance = Vector3::Dot(rect.position() - ray.origin, normal) / along;
     if (!(distance >= 0) || !std::isfinite(distance)) return false;
     world = ray.GetPoint(distance);

@@ -15,6 +15,7 @@
 #include "ui/HUDText.h"
 #include "ui/LoopImagedButton.h"
 #include "ui/NicerOutline.h"
+#include "ui/PolygonImage.h"
 #include "ui/RedDot.h"
 #include "ui/RegularScrollRect.h"
 #include "ui/ScrollRectItem.h"
@@ -49,6 +50,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<ConsecutiveReactButton>("ConsecutiveReactButton");
     ComponentRegistry::Register<LoopImagedButton>("LoopImagedButton");
     ComponentRegistry::Register<Draggable>("Draggable");
+    ComponentRegistry::Register<PolygonImage>("PolygonImage");
     ComponentRegistry::Register<CustomStandaloneInputModule>("CustomStandaloneInputModule");
     ComponentRegistry::Register<EmojiText>("EmojiText");
     ComponentRegistry::Register<NicerOutline>("NicerOutline");

@@ -22,6 +22,7 @@
 #include "ui/SizeFitters.h"
 #include "ui/SmallToggleGroup.h"
 #include "ui/ToggleEnable.h"
+#include "ui/ToggledDropdown.h"
 #include "ui/UIFollowTarget.h"
 #include "ui/UserGuidance.h"
 
@@ -51,6 +52,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<LoopImagedButton>("LoopImagedButton");
     ComponentRegistry::Register<Draggable>("Draggable");
     ComponentRegistry::Register<PolygonImage>("PolygonImage");
+    ComponentRegistry::Register<ToggledDropdown>("ToggledDropdown");
     ComponentRegistry::Register<CustomStandaloneInputModule>("CustomStandaloneInputModule");
     ComponentRegistry::Register<EmojiText>("EmojiText");
     ComponentRegistry::Register<NicerOutline>("NicerOutline");

@@ -2,69 +2,12 @@
 // its one event per change, and the caption.
 #include <gtest/gtest.h>
 
-#include "UiScene.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/Toggle.h"
+#include "DropdownScene.h"
 
 using namespace UiTest;
 
-namespace {
-
-// A 200x100 overlay canvas; the dropdown's box at the top centre, 80x20, and below it its template: a
-// 80x70 panel whose content is anchored along its top, holding one 20 high item with a label.
-struct DropdownScene {
-    UiScene s;
-    GameObject* canvas = nullptr;
-    UI::Dropdown* dropdown = nullptr;
-    UI::Text* caption = nullptr;
-    GameObject* templateObject = nullptr;
-    std::vector<int> changes;
-
-    DropdownScene() {
-        UI::RegisterWidgetComponents();
-        s.Events();
-        canvas = &s.Canvas("Canvas");
-        GameObject& box = s.Box("Dropdown", *canvas, {0, 35}, {80, 20});
-        caption = &GameObject::Create("Label", &box, true).AddComponent<UI::Text>();
-        templateObject = &s.Box("Template", box, {0, -45}, {80, 70});
-        GameObject& content = GameObject::Create("Content", templateObject, true);
-        RectTransform& c = *content.rectTransform();
-        c.SetAnchorMin({0, 1});
-        c.SetAnchorMax({1, 1});
-        c.SetPivot({0.5f, 1});
-        c.SetSizeDelta({0, 20});
-        GameObject& item = GameObject::Create("Item", &content, true);
-        RectTransform& i = *item.rectTransform();
-        i.SetAnchorMin({0, 0.5f});
-        i.SetAnchorMax({1, 0.5f});
-        i.SetSizeDelta({0, 20});
-        item.AddComponent<UI::Image>();
-        item.AddComponent<UI::Toggle>();
-        GameObject& label = GameObject::Create("Item Label", &item, true);
-        label.rectTransform()->SetAnchorMin({0, 0});
-        label.rectTransform()->SetAnchorMax({1, 1});
-        label.rectTransform()->SetSizeDelta({0, 0});
-        auto& itemLabel = label.AddComponent<UI::Text>();
-        itemLabel.raycastTarget = false;
-        dropdown = &box.AddComponent<UI::Dropdown>();
-        dropdown->templateRect = templateObject->rectTransform();
-        dropdown->captionText = caption;
-        dropdown->itemText = &itemLabel;
-        dropdown->AddOptions(std::vector<std::string>{"A", "B", "C"});
-        dropdown->onValueChanged.AddListener([this](int v) { changes.push_back(v); });
-        s.Frame();
-    }
-    Vector2 ScreenOf(GameObject& o) const {
-        return RectTransformUtility::WorldToScreenPoint(nullptr, o.transform().position());
-    }
-    GameObject& Item(int index) const { return dropdown->items().at(index)->gameObject(); }
-};
-
-}  // namespace
-
 TEST(Dropdown, ATapShowsTheListOverABlockerAndATapOutsideHidesIt) {
-    DropdownScene d;
+    DropdownScene<> d;
     EXPECT_FALSE(d.templateObject->activeSelf());
     EXPECT_EQ(d.caption->text, "A");
     d.s.Tap({100, 85});
@@ -112,7 +55,7 @@ TEST(Dropdown, ATapShowsTheListOverABlockerAndATapOutsideHidesIt) {
 }
 
 TEST(Dropdown, ChoosingAnItemSetsTheValueOnceAndHidesTheList) {
-    DropdownScene d;
+    DropdownScene<> d;
     d.s.Tap({100, 85});
     d.s.Tap(d.ScreenOf(d.Item(2)));
     EXPECT_EQ(d.changes, (std::vector<int>{2}));
@@ -133,7 +76,7 @@ TEST(Dropdown, ChoosingAnItemSetsTheValueOnceAndHidesTheList) {
 }
 
 TEST(Dropdown, TheValueIsClampedIntoTheOptionsAndHeardOncePerChange) {
-    DropdownScene d;
+    DropdownScene<> d;
     d.dropdown->SetValue(99);
     EXPECT_EQ(d.dropdown->value(), 2);
     d.dropdown->SetValue(99);  // clamped to the value it has: no change
@@ -165,7 +108,7 @@ TEST(Dropdown, TheValueIsClampedIntoTheOptionsAndHeardOncePerChange) {
 }
 
 TEST(Dropdown, ShowsNothingWhenItCannotOrMayNot) {
-    DropdownScene d;
+    DropdownScene<> d;
     d.dropdown->interactable = false;
     d.s.Tap({100, 85});
     EXPECT_FALSE(d.dropdown->IsExpanded());
@@ -181,7 +124,7 @@ TEST(Dropdown, ShowsNothingWhenItCannotOrMayNot) {
 }
 
 TEST(Dropdown, DisablingItHidesTheList) {
-    DropdownScene d;
+    DropdownScene<> d;
     d.dropdown->Show();
     ASSERT_TRUE(d.dropdown->IsExpanded());
     d.dropdown->SetEnabled(false);

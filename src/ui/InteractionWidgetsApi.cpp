@@ -1,18 +1,36 @@
-// Script face of the small interaction widgets: their fields, events and the pointer handlers.
+// Script face of the small interaction widgets (held button, picture-stepping button, drag relay, polygon
+// image, toggled dropdown, the input module's press data): their fields, events and pointer handlers.
 #include "ui/InteractionWidgetsApi.h"
 
+#include <memory>
+
+#include "engine/Event.h"
 #include "engine/ui/Widgets.h"
 #include "lua/binding/Adapters.h"
 #include "lua/binding/ObjectList.h"
 #include "ui/ConsecutiveReactButton.h"
 #include "ui/CustomStandaloneInputModule.h"
+#include "ui/Draggable.h"
 #include "ui/LoopImagedButton.h"
+#include "ui/PolygonImage.h"
+#include "ui/ToggledDropdown.h"
 
 namespace Lua::Api {
 namespace {
 
 int MouseButtonDownData(lua_State* L) {
     PushShared(L, Args(L).Self<CustomStandaloneInputModule>().GetMouseButtonDownData());
+    return 1;
+}
+
+// Draggable.DragEvent() and Draggable.PointerEvent(): new events of the kinds its fields hold.
+int NewDragEvent(lua_State* L) {
+    PushShared(L, std::make_shared<Draggable::DragEvent::List>());
+    return 1;
+}
+
+int NewPointerEvent(lua_State* L) {
+    PushShared(L, std::make_shared<Draggable::PointerEvent::List>());
     return 1;
 }
 
@@ -42,6 +60,27 @@ void RegisterInteractionWidgets(lua_State* L) {
                  "Engine.EventSystems.StandaloneInputModule")
         .Type<CustomStandaloneInputModule>()
         .Method("GetMouseButtonDownData", MouseButtonDownData);
+    using DR = Draggable;
+    ClassBuilder(L, "Engine.UI.Draggable", "Engine.Component")
+        .Type<DR>()
+        .Property("onBeginDrag", GetEvent<&DR::onBeginDrag>)
+        .Property("onDrag", GetEvent<&DR::onDrag>)
+        .Property("onEndDrag", GetEvent<&DR::onEndDrag>)
+        .Property("onPointerBeginDrag", GetEvent<&DR::onPointerBeginDrag>)
+        .Property("onPointerDrag", GetEvent<&DR::onPointerDrag>)
+        .Property("onPointerEndDrag", GetEvent<&DR::onPointerEndDrag>)
+        .Method("OnBeginDrag", Bind<&DR::OnBeginDrag>)
+        .Method("OnDrag", Bind<&DR::OnDrag>)
+        .Method("OnEndDrag", Bind<&DR::OnEndDrag>)
+        .Static("DragEvent", NewDragEvent)
+        .Static("PointerEvent", NewPointerEvent);
+    ClassBuilder(L, "Engine.UI.PolygonImage", "Engine.UI.Image")
+        .Type<PolygonImage>()
+        .Property("root", GetRef<&PolygonImage::root>, SetRef<&PolygonImage::root>)
+        .Method("IsRaycastLocationValid", Bind<&PolygonImage::IsRaycastLocationValid>);
+    ClassBuilder(L, "Engine.UI.ToggledDropdown", "Engine.UI.Dropdown")
+        .Type<ToggledDropdown>()
+        .Property("marker", GetRef<&ToggledDropdown::marker>, SetRef<&ToggledDropdown::marker>);
 }
 
 }  // namespace Lua::Api

@@ -5,6 +5,7 @@
 
 #include "engine/Event.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -98,6 +99,7 @@ void RegisterEvents(lua_State* L) {
     RegisterEvent<int>(L, "Engine.Events.EventInt");
     RegisterEvent<std::string>(L, "Engine.Events.EventString");
     RegisterEvent<Engine::Vector2>(L, "Engine.Events.EventVector2");
+    RegisterEvent<ES::PointerEventData&>(L, "Engine.Events.EventPointerEventData");
 }
 
 // --- controls --------------------------------------------------------------------------------------------
@@ -244,6 +246,134 @@ void RegisterControls(lua_State* L) {
                   {"TopToBottom", int(Slider::Direction::TopToBottom)}});
 }
 
+// --- dropdown --------------------------------------------------------------------------------------------
+
+using Option = UI::Dropdown::OptionData;
+
+// An option's picture: an asset code gave, else the asset name, else nil (as Image.sprite).
+int GetOptionImage(lua_State* L) {
+    const Option& o = Args(L).Self<Option>();
+    if (Engine::Asset* picture = o.picture.get())
+        PushObject(L, picture);
+    else if (!o.image.empty())
+        Push(L, o.image);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+void SetOptionImageFrom(const Args& a, int i, Option& o) {
+    if (a.Type(i) == LUA_TSTRING) {
+        o.picture = nullptr;
+        o.image = a.String(i);
+    } else {
+        o.picture = a.Object<Engine::Asset>(i, true);
+        o.image.clear();
+    }
+}
+
+int SetOptionImage(lua_State* L) {
+    Args a(L);
+    SetOptionImageFrom(a, 2, a.Self<Option>());
+    return 0;
+}
+
+// OptionData.New([text [, image]]).
+int NewOption(lua_State* L) {
+    Args a(L);
+    auto o = std::make_unique<Option>();
+    o->text = a.String(1, "");
+    SetOptionImageFrom(a, 2, *o);
+    PushOwned(L, std::move(o));
+    return 1;
+}
+
+// The options of a list view or 1-based table at `index`: option data (copied), texts, or pictures.
+std::vector<Option> ReadOptions(lua_State* L, int index) {
+    ViewArgToTable(L, index);
+    if (!lua_istable(L, index)) throw ArgError(index, "a list or a table of options expected");
+    std::vector<Option> out;
+    const int n = static_cast<int>(lua_objlen(L, index));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        Option o;
+        bool ok = true;
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            o.text = lua_tostring(L, -1);
+        } else if (auto* data = static_cast<Option*>(ToPlain(L, -1, typeid(Option)))) {
+            o = *data;
+        } else if (auto* picture = dynamic_cast<Engine::Asset*>(ToEngineObject(L, -1))) {
+            o.picture = picture;
+        } else {
+            ok = false;
+        }
+        lua_pop(L, 1);
+        if (!ok)
+            throw ArgError(index, "option " + std::to_string(i) + " is not an option, a text or a picture");
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+// The options as a list view of copies: changing one changes nothing until the list is set again.
+class OptionsSource : public ListSource {
+public:
+    explicit OptionsSource(std::vector<Option> options) : _options(std::move(options)) {}
+    size_t Count() const override { return _options.size(); }
+    void PushItem(lua_State* L, size_t index) const override {
+        PushOwned(L, std::make_unique<Option>(_options[index]));
+    }
+
+private:
+    std::vector<Option> _options;
+};
+
+int GetOptions(lua_State* L) {
+    PushView(L, std::make_shared<OptionsSource>(Args(L).Self<UI::Dropdown>().options), false);
+    return 1;
+}
+
+int SetOptions(lua_State* L) {
+    Args a(L);
+    UI::Dropdown& dropdown = a.Self<UI::Dropdown>();
+    dropdown.options = ReadOptions(L, 2);
+    dropdown.RefreshShownValue();
+    return 0;
+}
+
+int AddOptions(lua_State* L) {
+    Args a(L);
+    UI::Dropdown& dropdown = a.Self<UI::Dropdown>();
+    dropdown.AddOptions(ReadOptions(L, 2));
+    return 0;
+}
+
+void RegisterDropdown(lua_State* L) {
+    using UI::Dropdown;
+    ClassBuilder(L, "Engine.UI.Dropdown", "Engine.UI.Selectable")
+        .Type<Dropdown>()
+        .Property("template", GetRef<&Dropdown::templateRect>, SetRef<&Dropdown::templateRect>)
+        .Property("captionText", GetRef<&Dropdown::captionText>, SetRef<&Dropdown::captionText>)
+        .Property("captionImage", GetRef<&Dropdown::captionImage>, SetRef<&Dropdown::captionImage>)
+        .Property("itemText", GetRef<&Dropdown::itemText>, SetRef<&Dropdown::itemText>)
+        .Property("itemImage", GetRef<&Dropdown::itemImage>, SetRef<&Dropdown::itemImage>)
+        .Property("options", GetOptions, SetOptions)
+        .Property("value", Bind<&Dropdown::value>, Bind<&Dropdown::SetValue>)
+        .Property("onValueChanged", GetEvent<&Dropdown::onValueChanged>)
+        .Property("IsExpanded", Bind<&Dropdown::IsExpanded>)
+        .Method("SetValueWithoutNotify", Bind<&Dropdown::SetValueWithoutNotify>)
+        .Method("RefreshShownValue", Bind<&Dropdown::RefreshShownValue>)
+        .Method("AddOptions", AddOptions)
+        .Method("ClearOptions", Bind<&Dropdown::ClearOptions>)
+        .Method("Show", Bind<&Dropdown::Show>)
+        .Method("Hide", Bind<&Dropdown::Hide>);
+    ClassBuilder(L, "Engine.UI.Dropdown.OptionData")
+        .Type<Option>()
+        .New(NewOption)
+        .Field<&Option::text>("text")
+        .Property("image", GetOptionImage, SetOptionImage);
+}
+
 // --- event system ----------------------------------------------------------------------------------------
 
 int CurrentEventSystem(lua_State* L) {
@@ -357,17 +487,14 @@ void RegisterEventSystem(lua_State* L) {
 }  // namespace
 
 void PushPointerEventData(lua_State* L, ES::PointerEventData& data) {
-    // The module's own data when it has it (scripts see later changes), else a copy.
-    if (std::shared_ptr<ES::PointerEventData> shared = data.weak_from_this().lock())
-        PushShared(L, std::move(shared));
-    else
-        PushOwned(L, std::make_unique<ES::PointerEventData>(data));
+    Push(L, data);
 }
 
 void RegisterUI(lua_State* L) {
     RegisterEvents(L);
     RegisterGraphics(L);
     RegisterControls(L);
+    RegisterDropdown(L);
     RegisterEventSystem(L);
 }
 

@@ -60,6 +60,10 @@
 #include "engine/Quaternion.h"
 #include "lua/binding/Compat.h"
 
+namespace Engine::EventSystems {
+class PointerEventData;
+}
+
 namespace Lua {
 
 // Script misuse of argument `index` (1-based); the message names the function and the argument.
@@ -154,6 +158,9 @@ void Push(lua_State* L, Engine::Vector4 v);
 void Push(lua_State* L, Engine::Quaternion v);
 void Push(lua_State* L, Engine::Rect v);
 void Push(lua_State* L, const Engine::Ray& v);
+// Pointer event data, as listeners of pointer events get it: the input module's own data when it is shared
+// (a script sees its later changes), else a copy. Its class is Engine.EventSystems.PointerEventData.
+void Push(lua_State* L, const Engine::EventSystems::PointerEventData& data);
 
 // Engine objects: nil when null or destroyed; the class is that of the dynamic type when registered,
 // else that of `fallback`'s type (then Engine.Component / Engine.Object).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LuaTestSupport.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "lua/binding/Binding.h"
@@ -29,6 +30,7 @@ struct Meter {
     Mode mode = Mode::Off;
     Engine::Ref<Engine::GameObject> target;
     std::vector<Engine::Ref<Engine::GameObject>> crowd;
+    Engine::Events::Event<int> changed;
 
     void Add(int n) { count += n; }
     int Sum(int a, double b) const { return count + a + static_cast<int>(b); }
@@ -62,6 +64,7 @@ void RegisterMeter(lua_State* L) {
         .Property("target", Lua::GetRef<&Meter::target>, Lua::SetRef<&Meter::target>)
         .Property("crowd", Lua::GetRefList<&Meter::crowd>, Lua::SetRefList<&Meter::crowd>)
         .Property("mode", Lua::Bind<&Meter::GetMode>, Lua::Bind<&Meter::SetMode>)
+        .Property("changed", Lua::GetEvent<&Meter::changed>, Lua::SetEvent<&Meter::changed>)
         .Method("Add", Lua::Bind<&Meter::Add>)
         .Method("Sum", Lua::Bind<&Meter::Sum>)
         .Method("Join", Lua::Bind<&Meter::Join>)
@@ -171,6 +174,26 @@ TEST_F(Adapters, ReferenceFieldsAndListsReadTheirObjectsWhileTheyLive) {
     EXPECT_EQ(Eval(*state, "m.target = p m.crowd = {} return m.target.name .. ' ' .. m.crowd.Count"),
               "Probe 0");
     EXPECT_EQ(Eval(*state, "m.target = nil return m.target"), "nil");
+}
+
+// An event member reads as its own listener list; assigned an event of its kind, it shares that list, so
+// listeners added through either reach both; anything else is refused and the event stays.
+TEST_F(Adapters, EventFieldsShareTheListAScriptAssigns) {
+    state->DoString(
+        "heard = '' "
+        "m.changed:AddListener(function(n) heard = heard .. 'old' .. n .. ' ' end) "
+        "e = Engine.Events.EventInt.New() "
+        "e:AddListener(function(n) heard = heard .. 'e' .. n .. ' ' end)");
+    EXPECT_EQ(Eval(*state,
+                   "m.changed = e m.changed:AddListener(function(n) heard = heard .. 'm' .. n .. ' ' end) "
+                   "e:Invoke(1) m.changed:Invoke(2) return heard"),
+              "e1 m1 e2 m2 ");
+    EXPECT_EQ(ErrorOf(*state, "m.changed = Engine.Events.Event.New()"),
+              "bad argument #2 to 'Test.Meter.changed' (event expected, got Engine.Events.Event)");
+    EXPECT_EQ(ErrorOf(*state, "m.changed = nil"),
+              "bad argument #2 to 'Test.Meter.changed' (event expected, got nil)");
+    EXPECT_EQ(Eval(*state, "heard = '' m.changed:Invoke(3) return heard .. m.changed.listenerCount"),
+              "e3 m3 2");
 }
 
 }  // namespace

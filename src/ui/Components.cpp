@@ -14,6 +14,7 @@
 #include "ui/HUDImage.h"
 #include "ui/HUDText.h"
 #include "ui/LoopImagedButton.h"
+#include "ui/LoopScrollRect.h"
 #include "ui/NicerOutline.h"
 #include "ui/PolygonImage.h"
 #include "ui/RedDot.h"
@@ -58,6 +59,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<NicerOutline>("NicerOutline");
     ComponentRegistry::Register<CircleList>("CircleList");
     ComponentRegistry::Register<RegularScrollRect>("RegularScrollRect");
+    ComponentRegistry::Register<LoopScrollRect>("LoopScrollRect");
     ComponentRegistry::Register<GridSizeFitter>("GridSizeFitter");
     ComponentRegistry::Register<SliderSize>("SliderSize");
     ComponentRegistry::Register<UIFollowTarget>("UIFollowTarget");

@@ -371,8 +371,8 @@ void ScrollRect::OnDrag(EventSystems::PointerEventData& eventData) {
     Vector2 offset = CalculateOffset(position - content->anchoredPosition());
     position = position + offset;
     if (movementType == MovementType::Elastic) {
-        if (offset.x != 0) position.x -= RubberDelta(offset.x, _viewBounds.size().x);
-        if (offset.y != 0) position.y -= RubberDelta(offset.y, _viewBounds.size().y);
+        if (offset.x != 0) position.x -= RubberDelta(offset.x * _rubberScale, _viewBounds.size().x);
+        if (offset.y != 0) position.y -= RubberDelta(offset.y * _rubberScale, _viewBounds.size().y);
     }
     SetContentAnchoredPosition(position);
 }

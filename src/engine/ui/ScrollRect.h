@@ -84,6 +84,12 @@ public:
     bool dragging() const { return _dragging; }
     RectTransform* viewRect() const;
 
+protected:
+    // How far a drag past the end shows, as a share of the usual pull (a recycling list tunes it).
+    float _rubberScale = 1;
+    // Ends (false) or marks a drag in progress without a pointer, as a release or press would.
+    void SetDragging(bool dragging) { _dragging = dragging; }
+
 private:
     // In the viewport's space (from its pivot).
     struct Bounds {

@@ -16,6 +16,7 @@
 #include "ui/HUDApi.h"
 #include "ui/InteractionWidgetsApi.h"
 #include "ui/ListItemsApi.h"
+#include "ui/LoopScrollRectApi.h"
 #include "ui/TextEffectsApi.h"
 #include "ui/UserGuidanceApi.h"
 
@@ -36,6 +37,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterTextEffects);
     api.push_back(Lua::Api::RegisterCircleList);
     api.push_back(Lua::Api::RegisterRegularScrollRect);
+    api.push_back(Lua::Api::RegisterLoopScrollRect);
     api.push_back(Lua::Api::RegisterInteractionWidgets);
     api.push_back(Lua::Api::RegisterFollowTarget);
     api.push_back(Lua::Api::RegisterUserGuidance);

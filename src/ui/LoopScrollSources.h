@@ -11,8 +11,9 @@
 #include "engine/Transform.h"
 
 // Copies of `prefab` (a scene object, often inactive, or an object template's tree) made on demand and
-// kept after use: a returned cell is deactivated and handed out again before anything new is made.
-class LoopScrollPrefabSource {
+// kept after use: a returned cell is deactivated and handed out again before anything new is made. Lists
+// hold their sources shared (scripts pass them around), so sources are made with std::make_shared.
+class LoopScrollPrefabSource : public std::enable_shared_from_this<LoopScrollPrefabSource> {
 public:
     LoopScrollPrefabSource() = default;
     explicit LoopScrollPrefabSource(Engine::GameObject* cellPrefab) : prefab(cellPrefab) {}
@@ -36,7 +37,7 @@ private:
 };
 
 // Fills a cell with the data of its index, as it comes into view.
-class LoopScrollDataSource {
+class LoopScrollDataSource : public std::enable_shared_from_this<LoopScrollDataSource> {
 public:
     virtual ~LoopScrollDataSource() = default;
     virtual void ProvideData(Engine::Transform& cell, int index) = 0;

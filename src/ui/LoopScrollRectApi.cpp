@@ -12,8 +12,8 @@
 #include "lua/binding/Adapters.h"
 #include "lua/binding/Delegate.h"
 #include "lua/binding/ListView.h"
+#include "lua/binding/ObjectList.h"
 #include "ui/LoopScrollRect.h"
-#include "ui/ObjectListArg.h"
 
 namespace Lua::Api {
 namespace {
@@ -129,12 +129,7 @@ int SetDataSource(lua_State* L) {
 int SetObjectsToFill(lua_State* L) {
     Args a(L);
     LS& self = a.Self<LS>();
-    if (luaL_testudata(L, 2, "vantra.ListView")) {
-        lua_getfield(L, 2, "ToTable");
-        lua_pushvalue(L, 2);
-        lua_call(L, 1, 1);
-        lua_replace(L, 2);
-    }
+    ViewArgToTable(L, 2);
     if (!lua_istable(L, 2)) throw ArgError(2, "an array of values expected");
     std::vector<std::string> texts;
     const int n = static_cast<int>(lua_objlen(L, 2));
@@ -161,15 +156,6 @@ int GetSeparators(lua_State* L) {
     for (const auto& ref : Args(L).Self<LS>().separators) items.push_back(ref.get());
     PushArray(L, std::move(items));
     return 1;
-}
-
-int SetSeparators(lua_State* L) {
-    Args a(L);
-    LS& self = a.Self<LS>();
-    std::vector<Engine::Ref<RectTransform>> separators;
-    for (RectTransform* r : UI::Script::ReadObjectList<RectTransform>(L, 2)) separators.emplace_back(r);
-    self.separators = std::move(separators);
-    return 0;
 }
 
 // onUpdateItem read: a function that calls whatever the list holds then, with (cell, index).
@@ -261,7 +247,7 @@ void RegisterLoopScrollRect(lua_State* L) {
                   Bind<&LS::SetHorizontalNormalizedPosition>)
         .Property("verticalNormalizedPosition", Bind<&LS::verticalNormalizedPosition>,
                   Bind<&LS::SetVerticalNormalizedPosition>)
-        .Property("separators", GetSeparators, SetSeparators)
+        .Property("separators", GetSeparators, SetRefList<&LS::separators>)
         .Property("onUpdateItem", GetUpdateItem, SetUpdateItem)
         .Property("objectsToFill", nullptr, SetObjectsToFill)
         .Property("content", GetRef<&LS::content>, SetRef<&LS::content>)

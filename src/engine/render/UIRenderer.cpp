@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/rig/RigGraphic.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/RectMask2D.h"
@@ -54,11 +55,15 @@ Color32 ToColor32(const Color& c) {
 // An overlay canvas's world units are its pixels, so its root's matrix is its scale alone; a camera's
 // canvas stands in the world and each corner is seen where the camera projects it.
 Quad UIRenderer::QuadOf(const Rect& r, const Matrix4x4& toScreen) const {
-    const Vector3 local[4] = {
-        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    return QuadOf(corners, toScreen);
+}
+
+Quad UIRenderer::QuadOf(const Vector2 (&corners)[4], const Matrix4x4& toScreen) const {
     Quad q;
     for (int i = 0; i < 4; ++i) {
-        const Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
+        const Vector3 p = toScreen.MultiplyPoint3x4({corners[i].x, corners[i].y, 0});
         q.c[i] = _camera ? RectTransformUtility::WorldToScreenPoint(_camera, p) : Vector2{p.x, p.y};
     }
     return q;
@@ -232,6 +237,32 @@ void UIRenderer::DrawGraphic(const UI::Graphic& graphic, const Placed& placed, c
         if (const Asset* texture = raw->texture.get()) DrawAsset(*texture, quad, nullptr, colour);
     } else if (auto* text = dynamic_cast<const UI::Text*>(&graphic)) {
         DrawText(*text, placed, quad, colour, canvasScale);
+    } else if (auto* rig = dynamic_cast<const Rig::RigGraphic*>(&graphic)) {
+        DrawRig(*rig, placed, quad, colour);
+    }
+}
+
+void UIRenderer::DrawRig(const Rig::RigGraphic& rig, const Placed& placed, const Quad& quad, Color32 colour) {
+    const Rig::Skeleton* skeleton = rig.PosedSkeleton();
+    if (!skeleton) return;
+    const Vector2 moved = quad.c[0] - placed.quad.c[0];
+    const auto& slots = skeleton->data().slots;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Asset* picture = rig.SlotPicture(static_cast<int>(i));
+        if (!picture) continue;
+        const Color32 own = ToColor32(skeleton->slots()[i].color);
+        const Color32 tint{
+            static_cast<uint8_t>(own.r * colour.r / 255), static_cast<uint8_t>(own.g * colour.g / 255),
+            static_cast<uint8_t>(own.b * colour.b / 255), static_cast<uint8_t>(own.a * colour.a / 255)};
+        if (tint.a == 0) continue;
+        const float w = slots[i].width > 0 ? slots[i].width : static_cast<float>(picture->width());
+        const float h = slots[i].height > 0 ? slots[i].height : static_cast<float>(picture->height());
+        // The picture is centred on its bone's origin, turned and scaled with the bone.
+        const Rig::Bone& bone = skeleton->bones()[slots[i].bone];
+        const Vector2 corners[4] = {bone.LocalToWorld({-w / 2, -h / 2}), bone.LocalToWorld({-w / 2, h / 2}),
+                                    bone.LocalToWorld({w / 2, h / 2}), bone.LocalToWorld({w / 2, -h / 2})};
+        const Quad at = QuadOf(corners, placed.toScreen).Moved(moved);
+        if (at.Finite()) DrawAsset(*picture, at, nullptr, tint);
     }
 }
 

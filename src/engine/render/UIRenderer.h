@@ -23,6 +23,9 @@ class Text;
 class Slider;
 class BaseMeshEffect;
 }  // namespace UI
+namespace Rig {
+class RigGraphic;
+}
 class Component;
 }  // namespace Engine
 
@@ -51,9 +54,10 @@ public:
     // Clears the frame once, then draws the canvases in screen order (UI::DrawnCanvases) and, inside each,
     // parents before children in sibling order. Only active objects and enabled components are drawn:
     // images as their picture tinted by their colour (or a rectangle of the colour), raw images as their
-    // texture, sliders without images as a bar, texts by their alignment and style; shadows and outlines
-    // under their graphic; canvas groups' alphas multiply down; below a RectMask2D everything is clipped to
-    // its rectangle. A rectangle whose corners are not finite numbers is not drawn.
+    // texture, rig graphics as their slots' pictures posed by their bones, sliders without images as a bar,
+    // texts by their alignment and style; shadows and outlines under their graphic; canvas groups' alphas
+    // multiply down; below a RectMask2D everything is clipped to its rectangle. A rectangle whose corners are
+    // not finite numbers is not drawn.
     void Draw(const World& world);
     void Draw(const std::vector<GameObject*>& roots);
 
@@ -93,6 +97,8 @@ private:
     // Draws a graphic at `quad` in `colour` (its shadow or outline copies pass other quads and colours).
     void DrawGraphic(const UI::Graphic& graphic, const Placed& placed, const Quad& quad, Color32 colour,
                      float canvasScale);
+    // Each slot's picture at its bone, moved as `quad` is from the graphic's own (an effect's copy).
+    void DrawRig(const Rig::RigGraphic& rig, const Placed& placed, const Quad& quad, Color32 colour);
     void DrawSliderBar(const UI::Slider& slider, const Placed& placed);
     void DrawText(const UI::Text& text, const Placed& placed, const Quad& quad, Color32 colour,
                   float canvasScale);
@@ -101,6 +107,8 @@ private:
     void SetClip(const Placed& placed);
     // The rectangle's corners on the screen: through the matrix, then the walked canvas's camera if any.
     Quad QuadOf(const Rect& rect, const Matrix4x4& toScreen) const;
+    // The same for any four corners (clockwise from the lower left) of the object's own space.
+    Quad QuadOf(const Vector2 (&corners)[4], const Matrix4x4& toScreen) const;
 
     SdlLibraries _libraries;  // first member: outlives everything below
     int _width;

@@ -7,6 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/SceneSaveContext.h"
+#include "engine/rig/RigGraphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -261,6 +262,7 @@ void RegisterWidgetComponents() {
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
     ComponentRegistry::Register<Scrollbar>("Scrollbar");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<Rig::RigGraphic>("RigGraphic");
     RegisterEffectComponents();
 }
 

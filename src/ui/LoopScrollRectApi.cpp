@@ -8,7 +8,6 @@
 
 #include "engine/Event.h"
 #include "engine/ui/Scrollbar.h"
-#include "lua/api/Api.h"
 #include "lua/binding/Adapters.h"
 #include "lua/binding/Delegate.h"
 #include "lua/binding/ListView.h"
@@ -21,7 +20,7 @@ namespace {
 using Engine::RectTransform;
 using Engine::EventSystems::PointerEventData;
 using LS = LoopScrollRect;
-using DragList = Engine::Events::ListenerList<PointerEventData&>;
+using DragList = LoopScrollRect::ScrollRectDragEvent::List;
 
 // A member the list has from an interface the binding layer cannot cast to: called on the list itself.
 template <auto F>
@@ -35,52 +34,10 @@ int OnList(lua_State* L) {
     }
 }
 
-// --- the drag event ----------------------------------------------------------------------------------------
-
-// Listeners get the pointer data: the input module's own (later changes show) or a copy.
-std::function<void(PointerEventData&)> DragListener(LuaFunction fn) {
-    return [fn = std::move(fn)](PointerEventData& data) {
-        std::shared_ptr<PointerEventData> shared = data.weak_from_this().lock();
-        if (!shared) shared = std::make_shared<PointerEventData>(data);
-        fn.TryCall(shared);
-    };
-}
-
+// LoopScrollRect.ScrollRectDragEvent.New(): an Engine.Events.EventPointerEventData, the kind the list's drag
+// events are.
 int NewDragEvent(lua_State* L) {
     PushShared(L, std::make_shared<DragList>());
-    return 1;
-}
-
-int DragAddListener(lua_State* L) {
-    Args a(L);
-    DragList& list = a.Self<DragList>();
-    a.Function(2);
-    list.AddListener(DragListener(LuaFunction::At(L, 2)), lua_topointer(L, 2));
-    return 0;
-}
-
-int DragRemoveListener(lua_State* L) {
-    Args a(L);
-    DragList& list = a.Self<DragList>();
-    a.Function(2);
-    list.RemoveListenersWithKey(lua_topointer(L, 2));
-    return 0;
-}
-
-int DragRemoveAllListeners(lua_State* L) {
-    Args(L).Self<DragList>().RemoveAllListeners();
-    return 0;
-}
-
-int DragInvoke(lua_State* L) {
-    Args a(L);
-    DragList& list = a.Self<DragList>();
-    list.Invoke(*a.Object<PointerEventData>(2));
-    return 0;
-}
-
-int DragListenerCount(lua_State* L) {
-    lua_pushinteger(L, static_cast<lua_Integer>(Args(L).Self<DragList>().listenerCount()));
     return 1;
 }
 
@@ -290,14 +247,7 @@ void RegisterLoopScrollRect(lua_State* L) {
                  {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
     RegisterEnum(L, "Engine.UI.LoopScrollRect.ScrollbarVisibility",
                  {{"Permanent", 0}, {"AutoHide", 1}, {"AutoHideAndExpandViewport", 2}});
-    ClassBuilder(L, "Engine.UI.LoopScrollRect.ScrollRectDragEvent")
-        .Type<DragList>()
-        .New(NewDragEvent)
-        .Method("AddListener", DragAddListener)
-        .Method("RemoveListener", DragRemoveListener)
-        .Method("RemoveAllListeners", DragRemoveAllListeners)
-        .Method("Invoke", DragInvoke)
-        .Property("listenerCount", DragListenerCount);
+    ClassBuilder(L, "Engine.UI.LoopScrollRect.ScrollRectDragEvent").New(NewDragEvent);
 }
 
 }  // namespace Lua::Api

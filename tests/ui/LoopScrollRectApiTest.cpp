@@ -108,10 +108,9 @@ TEST_F(LoopListApi, DragEventsReachScriptsWithThePointerData) {
     list->OnEndDrag(data);
     EXPECT_EQ(Eval(*state, "return table.concat(got, ' ')"), "begin4 end4");
     EXPECT_EQ(Eval(*state,
-                   "local e = Engine.UI.LoopScrollRect.ScrollRectDragEvent.New() local id = -1 "
-                   "e:AddListener(function(d) id = d.pointerId end) "
-                   "local d = Engine.EventSystems.PointerEventData ~= nil "
-                   "return e.listenerCount .. ' ' .. tostring(d)"),
+                   "local e = Engine.UI.LoopScrollRect.ScrollRectDragEvent.New() "
+                   "e:AddListener(function(d) end) "
+                   "return e.listenerCount .. ' ' .. tostring(getmetatable(e) == getmetatable(list.onDrag))"),
               "1 true");
 }
 

@@ -2,12 +2,9 @@
 // with an item in front and its Lua listener hears which.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/FileRead.h"
-#include "integration/Subprocess.h"
+#include "integration/TestScene.h"
 #include "support/TempDir.h"
 
 using nlohmann::json;
@@ -31,7 +28,6 @@ size_t Count(const std::string& text, const std::string& part) {
 
 TEST(CarouselRun, ADragTurnsTheCarouselUntilItSettlesAndTheListenerHearsTheFrontItem) {
     TestSupport::TempDir dir("carousel");
-    json scene = json::parse(*Engine::ReadWholeFile(TestSupport::SourcePath("demo/scenes/boot.json")));
     json wheel = {
         {"name", "Wheel"},
         {"rect", true},
@@ -39,29 +35,18 @@ TEST(CarouselRun, ADragTurnsTheCarouselUntilItSettlesAndTheListenerHearsTheFront
         {"components",
          {{{"type", "CircleList"}, {"fields", {{"RadiusX", 250}, {"RadiusY", 250}, {"IsAutoMove", false}}}}}},
         {"children", {Item("a"), Item("b"), Item("c"), Item("d")}}};
-    scene["objects"].push_back(
-        {{"name", "TestCanvas"},
-         {"rect", true},
-         {"components",
-          {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 200}}}},
-           {{"type", "CanvasScaler"}, {"fields", {{"referenceResolution", {1280, 720}}}}},
-           {{"type", "GraphicRaycaster"}}}},
-         {"children", {wheel}}});
-    std::ofstream(dir.path / "scene.json") << scene.dump();
     // Item a stands in front at (640, 110) on the screen; along the bottom of the ellipse a pull to the left
     // turns the carousel forward, about 0.6 radians per 40 pixels: past half a turn, so c comes to the front.
-    std::ofstream(dir.path / "events.txt") << "0.3 @pointer down 640 110\n"
-                                              "0.35 @pointer move 600 110\n"
-                                              "0.4 @pointer move 560 110\n"
-                                              "0.45 @pointer move 520 112\n"
-                                              "0.5 @pointer move 480 115\n"
-                                              "0.55 @pointer move 440 120\n"
-                                              "0.6 @pointer up 440 120\n";
-    auto r = TestSupport::RunVantra(
-        {"run", "--editor", "--scripts", TestSupport::SourcePath("tests/integration/scripts/carousel"),
-         "--scene", (dir.path / "scene.json").string(), "--native", (dir.path / "events.txt").string(),
-         "--data", (dir.path / "data").string(), "--content-url", "http://127.0.0.1:9/", "--fps", "0",
-         "--frames", "400"});
+    auto r = TestSupport::RunBootSceneWith(dir.path, TestSupport::OverlayCanvas("TestCanvas", 200, {wheel}),
+                                           "carousel",
+                                           "0.3 @pointer down 640 110\n"
+                                           "0.35 @pointer move 600 110\n"
+                                           "0.4 @pointer move 560 110\n"
+                                           "0.45 @pointer move 520 112\n"
+                                           "0.5 @pointer move 480 115\n"
+                                           "0.55 @pointer move 440 120\n"
+                                           "0.6 @pointer up 440 120\n",
+                                           400);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("carousel of 4"), std::string::npos) << r.output;
     EXPECT_EQ(Count(r.output, "drag began"), 1u) << r.output;

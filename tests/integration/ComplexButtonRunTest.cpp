@@ -2,15 +2,11 @@
 // callbacks; a click callback a script cleared logs its "empty delegate" line.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/FileRead.h"
-#include "integration/Subprocess.h"
+#include "integration/TestScene.h"
 #include "support/TempDir.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
@@ -34,7 +30,6 @@ size_t Count(const std::string& text, const std::string& part) {
 
 TEST(ComplexButtonRun, TapsReachTheCallbacksAndAClearedOneLogsEmptyDelegate) {
     TestSupport::TempDir dir("complexbutton");
-    json scene = json::parse(*Engine::ReadWholeFile(TestSupport::SourcePath("demo/scenes/boot.json")));
     json compound = {
         {"name", "Compound"},
         {"rect", true},
@@ -43,26 +38,15 @@ TEST(ComplexButtonRun, TapsReachTheCallbacksAndAClearedOneLogsEmptyDelegate) {
            {"fields",
             {{"normalBtn", "TestCanvas/Compound/Normal"}, {"foreBtn", "TestCanvas/Compound/Fore"}}}}}},
         {"children", {ButtonObject("Normal", -200), ButtonObject("Fore", 200)}}};
-    scene["objects"].push_back(
-        {{"name", "TestCanvas"},
-         {"rect", true},
-         {"components",
-          {{{"type", "Canvas"}, {"fields", {{"sortingOrder", 200}}}},
-           {{"type", "CanvasScaler"}, {"fields", {{"referenceResolution", {1280, 720}}}}},
-           {{"type", "GraphicRaycaster"}}}},
-         {"children", {compound}}});
-    std::ofstream(dir.path / "scene.json") << scene.dump();
     // Screen pixels from the bottom left: Normal is centred at (440, 360), Fore at (840, 360).
-    std::ofstream(dir.path / "events.txt") << "0.3 @pointer tap 440 360\n"
-                                              "0.5 @pointer tap 840 360\n"
-                                              "0.7 @pointer tap 845 350\n"
-                                              "0.9 @pointer tap 430 370\n"
-                                              "1.1 @pointer tap 100 100\n";
-    auto r = TestSupport::RunVantra(
-        {"run", "--editor", "--scripts", TestSupport::SourcePath("tests/integration/scripts/complexbutton"),
-         "--scene", (dir.path / "scene.json").string(), "--native", (dir.path / "events.txt").string(),
-         "--data", (dir.path / "data").string(), "--content-url", "http://127.0.0.1:9/", "--fps", "0",
-         "--frames", "400"});
+    auto r = TestSupport::RunBootSceneWith(
+        dir.path, TestSupport::OverlayCanvas("TestCanvas", 200, {compound}), "complexbutton",
+        "0.3 @pointer tap 440 360\n"
+        "0.5 @pointer tap 840 360\n"
+        "0.7 @pointer tap 845 350\n"
+        "0.9 @pointer tap 430 370\n"
+        "1.1 @pointer tap 100 100\n",
+        400);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("callbacks registered"), std::string::npos) << r.output;
     EXPECT_EQ(Count(r.output, "normal clicked"), 2u) << r.output;

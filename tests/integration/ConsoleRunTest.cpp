@@ -12,7 +12,7 @@
 
 #include "engine/FileRead.h"
 #include "engine/render/PixelImage.h"
-#include "integration/Subprocess.h"
+#include "integration/TestScene.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -31,8 +31,7 @@ protected:
     // The boot scene, its console keeping the newest 10 messages: the window then lists the scripts' own
     // lines, whatever the shell logged before them.
     fs::path BootSceneKeepingTen() {
-        auto scene = nlohmann::json::parse(
-            Engine::ReadWholeFile(TestSupport::SourcePath("demo/scenes/boot.json")).value_or(""));
+        nlohmann::json scene = TestSupport::BootScene();
         int consoles = 0;
         for (auto& object : scene["objects"])
             for (auto& component : object["components"])

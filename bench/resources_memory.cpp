@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "resources/IResourcesManager.h"
 #include "resources/kit/Catalog.h"
 #include "support/PngFile.h"
+#include "support/ResidentMemory.h"
 #include "support/WavFile.h"
 
 namespace {
@@ -29,14 +29,6 @@ constexpr int kCycles = 100;
 constexpr int kTextures = 200;   // per bundle, two bundles
 constexpr int kInstances = 10;   // per owner class and cycle, each a 10-object template
 constexpr int kMaxFrames = 500;  // per cycle, for its asynchronous loads
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // A root and nine children, each with an interface component or two: what one list cell might hold.
 std::string CellTemplate() {
@@ -153,9 +145,9 @@ int main() {
     };
 
     cycle(0);
-    const long first = ResidentKiB();
+    const long first = TestSupport::ResidentKiB();
     for (int n = 1; n < kCycles; ++n) cycle(n);
-    const long last = ResidentKiB();
+    const long last = TestSupport::ResidentKiB();
     Engine::Debug::ClearLogCallback();
     fs::remove_all(dir);
     if (failures != 0 || errors != kCycles || first <= 0 || last <= 0) {

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -21,19 +20,12 @@
 #include "net/FrameCutter.h"
 #include "net/Protocol.h"
 #include "net/session/GameSession.h"
+#include "support/ResidentMemory.h"
 
 namespace {
 
 pid_t g_serverPid = -1;
 uint16_t g_port = 0;
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 Net::Bytes EchoFrame() {
     return PB::Protocol::SerializeWithLength(3, EchoEnvelope());
@@ -70,7 +62,7 @@ long MeasureInChild(Hold hold) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        long kib = hold() ? ResidentKiB() : -1;
+        long kib = hold() ? TestSupport::ResidentKiB() : -1;
         if (write(fds[1], &kib, sizeof kib) != sizeof kib) _exit(1);
         _exit(0);
     }

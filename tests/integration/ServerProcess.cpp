@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 
 #include "integration/Subprocess.h"
+#include "support/ResidentMemory.h"
 
 namespace TestSupport {
 
@@ -112,17 +113,7 @@ int ServerProcess::WaitForExit(std::chrono::milliseconds limit) {
 
 long ServerProcess::ResidentKilobytes() const {
     if (_pid <= 0 || _exited) return 0;
-    std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
+    return std::max(TestSupport::ResidentKiB(_pid), 0L);
 }
 
 }  // namespace TestSupport

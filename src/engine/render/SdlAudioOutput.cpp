@@ -12,6 +12,7 @@
 
 #include "engine/AudioClip.h"
 #include "engine/Debug.h"
+#include "engine/render/Mixer.h"
 
 namespace Engine::Render {
 namespace {
@@ -20,8 +21,7 @@ uint64_t nextSerial = 1;  // across players, so a voice of a closed player never
 
 // Seconds of sound in an encoded file as the open device would play it; nothing when it does not decode.
 std::optional<double> DecodedSeconds(std::string_view encoded, int rate, int channels) {
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = DecodeChunk(encoded);
     if (!chunk) return std::nullopt;
     double seconds = double(chunk->alen) / (sizeof(int16_t) * static_cast<unsigned>(channels * rate));
     Mix_FreeChunk(chunk);
@@ -56,20 +56,7 @@ SdlAudioOutput::SdlAudioOutput() {
 }
 
 bool SdlAudioOutput::TryOpen(const char* driver) {
-    // The hint overrides the environment for this attempt only; a null driver means SDL's own choice,
-    // which never picks the dummy driver by itself.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    // Starting audio starts SDL's events too; sound must not turn SIGINT and SIGTERM into quit events that
-    // nothing reads without a window (a window started first keeps its own handling).
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (ok && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ok = false;
-    }
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
-    if (!ok) return false;
+    if (!OpenMixer(driver)) return false;
     Uint16 format = 0;
     Mix_QuerySpec(&_rate, &format, &_channels);
     const char* current = SDL_GetCurrentAudioDriver();
@@ -96,8 +83,7 @@ SdlAudioOutput::~SdlAudioOutput() {
         Mix_FreeChunk(d.chunk);
     }
     _decoded.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    CloseMixer();
 }
 
 bool SdlAudioOutput::Owns(AudioVoice voice) const {

@@ -16,7 +16,7 @@ TEST(ButtonTap, TapsReachTheButtonsLuaListener) {
                              {"rect", true},
                              {"transform", {{"sizeDelta", {200, 100}}}},
                              {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}};
-    auto r = TestSupport::RunBootSceneWith(dir.path, TestSupport::OverlayCanvas("TapCanvas", 500, {button}),
+    auto r = TestSupport::RunBootSceneWith(dir.path, {TestSupport::OverlayCanvas("TapCanvas", 500, {button})},
                                            "buttontap",
                                            "0.2 @pointer tap 640 360\n"   // the centre: on the button
                                            "0.3 @pointer tap 10 10\n"     // off it

@@ -37,7 +37,7 @@ TEST(CarouselRun, ADragTurnsTheCarouselUntilItSettlesAndTheListenerHearsTheFront
         {"children", {Item("a"), Item("b"), Item("c"), Item("d")}}};
     // Item a stands in front at (640, 110) on the screen; along the bottom of the ellipse a pull to the left
     // turns the carousel forward, about 0.6 radians per 40 pixels: past half a turn, so c comes to the front.
-    auto r = TestSupport::RunBootSceneWith(dir.path, TestSupport::OverlayCanvas("TestCanvas", 200, {wheel}),
+    auto r = TestSupport::RunBootSceneWith(dir.path, {TestSupport::OverlayCanvas("TestCanvas", 200, {wheel})},
                                            "carousel",
                                            "0.3 @pointer down 640 110\n"
                                            "0.35 @pointer move 600 110\n"

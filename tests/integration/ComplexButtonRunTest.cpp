@@ -40,7 +40,7 @@ TEST(ComplexButtonRun, TapsReachTheCallbacksAndAClearedOneLogsEmptyDelegate) {
         {"children", {ButtonObject("Normal", -200), ButtonObject("Fore", 200)}}};
     // Screen pixels from the bottom left: Normal is centred at (440, 360), Fore at (840, 360).
     auto r = TestSupport::RunBootSceneWith(
-        dir.path, TestSupport::OverlayCanvas("TestCanvas", 200, {compound}), "complexbutton",
+        dir.path, {TestSupport::OverlayCanvas("TestCanvas", 200, {compound})}, "complexbutton",
         "0.3 @pointer tap 440 360\n"
         "0.5 @pointer tap 840 360\n"
         "0.7 @pointer tap 845 350\n"

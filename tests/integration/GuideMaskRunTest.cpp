@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileRead.h"
-#include "integration/Subprocess.h"
+#include "integration/TestScene.h"
 #include "support/TempDir.h"
 
 using nlohmann::json;
@@ -29,17 +28,15 @@ json Pointer(const std::string& name, std::vector<float> size) {
             {"components", {{{"type", "Image"}, {"fields", {{"raycastTarget", false}}}}}}};
 }
 
-// The boot scene with an interface camera tagged "UICamera" 10 in front of a camera canvas named "Canvas"
-// (1280 x 720 reference, on a 1280 x 720 screen): the start button centred at screen (440, 260), the other
-// button at (940, 560), and over both the full-screen mask with its hand and circle.
-std::string GuideScene() {
-    json scene = json::parse(*Engine::ReadWholeFile(TestSupport::SourcePath("demo/scenes/boot.json")));
-    scene["objects"].push_back(
-        {{"name", "UICamera"},
-         {"tag", "UICamera"},
-         {"transform", {{"localPosition", {0, 0, -10}}}},
-         {"components",
-          {{{"type", "Camera"}, {"fields", {{"orthographic", true}, {"orthographicSize", 5}}}}}}});
+// An interface camera tagged "UICamera" 10 in front of a camera canvas named "Canvas" (1280 x 720
+// reference, on a 1280 x 720 screen): the start button centred at screen (440, 260), the other button at
+// (940, 560), and over both the full-screen mask with its hand and circle.
+std::vector<json> GuideObjects() {
+    json camera = {{"name", "UICamera"},
+                   {"tag", "UICamera"},
+                   {"transform", {{"localPosition", {0, 0, -10}}}},
+                   {"components",
+                    {{{"type", "Camera"}, {"fields", {{"orthographic", true}, {"orthographicSize", 5}}}}}}};
     json mask = {{"name", "Mask"},
                  {"rect", true},
                  {"transform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
@@ -48,17 +45,17 @@ std::string GuideScene() {
                    {{"type", "UserGuidance"},
                     {"fields", {{"handTrans", "Canvas/Mask/Hand"}, {"circleTrans", "Canvas/Mask/Circle"}}}}}},
                  {"children", {Pointer("Hand", {40, 40}), Pointer("Circle", {80, 80})}}};
-    scene["objects"].push_back(
-        {{"name", "Canvas"},
-         {"rect", true},
-         {"components",
-          {{{"type", "Canvas"},
-            {"fields",
-             {{"renderMode", "ScreenSpaceCamera"}, {"worldCamera", "UICamera"}, {"planeDistance", 5}}}},
-           {{"type", "CanvasScaler"}, {"fields", {{"referenceResolution", {1280, 720}}}}},
-           {{"type", "GraphicRaycaster"}}}},
-         {"children", {Button("StartButton", {-200, -100}), Button("OtherButton", {300, 200}), mask}}});
-    return scene.dump(2);
+    json canvas = {
+        {"name", "Canvas"},
+        {"rect", true},
+        {"components",
+         {{{"type", "Canvas"},
+           {"fields",
+            {{"renderMode", "ScreenSpaceCamera"}, {"worldCamera", "UICamera"}, {"planeDistance", 5}}}},
+          {{"type", "CanvasScaler"}, {"fields", {{"referenceResolution", {1280, 720}}}}},
+          {{"type", "GraphicRaycaster"}}}},
+        {"children", {Button("StartButton", {-200, -100}), Button("OtherButton", {300, 200}), mask}}};
+    return {camera, canvas};
 }
 
 std::vector<std::string> Reports(const std::string& output) {
@@ -79,21 +76,17 @@ std::vector<std::string> Reports(const std::string& output) {
 
 TEST(GuideMaskRun, TapsReachTheButtonInTheHoleAndAreCaughtOutsideUntilTheSkipOpensTheMask) {
     TestSupport::TempDir dir("guide");
-    std::string scene = dir.Write("scene.json", GuideScene());
     // The hole is the start button: x 340..540, y 210..310. The skip count is 3.
-    std::string events = dir.Write("events.txt",
-                                   "0.2 @pointer tap 440 260\n"    // inside: the start button
-                                   "0.3 @pointer tap 940 560\n"    // the other button, caught (1)
-                                   "0.4 @pointer tap 539 309\n"    // the hole's top right pixel
-                                   "0.5 @pointer tap 940 560\n"    // caught (1)
-                                   "0.6 @pointer tap 540 260\n"    // just right of the hole: caught (2)
-                                   "0.7 @pointer tap 10 10\n"      // caught (3): the skip
-                                   "0.8 @pointer tap 940 560\n"    // open: the other button
-                                   "0.9 @pointer tap 440 260\n");  // the start button still
-    auto r = TestSupport::RunVantra(
-        {"run", "--editor", "--scripts", TestSupport::SourcePath("tests/integration/scripts/guide"),
-         "--scene", scene, "--native", events, "--data", (dir.path / "data").string(), "--content-url",
-         "http://127.0.0.1:9/", "--fps", "0", "--frames", "200"});
+    auto r = TestSupport::RunBootSceneWith(dir.path, GuideObjects(), "guide",
+                                           "0.2 @pointer tap 440 260\n"  // inside: the start button
+                                           "0.3 @pointer tap 940 560\n"  // the other button, caught (1)
+                                           "0.4 @pointer tap 539 309\n"  // the hole's top right pixel
+                                           "0.5 @pointer tap 940 560\n"  // caught (1)
+                                           "0.6 @pointer tap 540 260\n"  // just right of the hole: caught (2)
+                                           "0.7 @pointer tap 10 10\n"    // caught (3): the skip
+                                           "0.8 @pointer tap 940 560\n"  // open: the other button
+                                           "0.9 @pointer tap 440 260\n",  // the start button still
+                                           200);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("hand shown true"), std::string::npos) << r.output;
     EXPECT_EQ(Reports(r.output), (std::vector<std::string>{"start clicked", "start clicked", "skipped",

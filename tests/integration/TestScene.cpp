@@ -21,10 +21,10 @@ nlohmann::json OverlayCanvas(const std::string& name, int sortingOrder, nlohmann
             {"children", std::move(children)}};
 }
 
-ProcessResult RunBootSceneWith(const std::filesystem::path& dir, const nlohmann::json& object,
+ProcessResult RunBootSceneWith(const std::filesystem::path& dir, const std::vector<nlohmann::json>& objects,
                                const std::string& scripts, const std::string& events, int frames) {
     nlohmann::json scene = BootScene();
-    scene["objects"].push_back(object);
+    for (const nlohmann::json& object : objects) scene["objects"].push_back(object);
     const std::filesystem::path sceneFile = dir / "scene.json", eventsFile = dir / "events.txt";
     std::ofstream(sceneFile) << scene.dump(2);
     std::ofstream(eventsFile) << events;

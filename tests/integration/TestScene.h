@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "integration/Subprocess.h"
 
@@ -17,10 +18,10 @@ nlohmann::json BootScene();
 // the pointer through its GraphicRaycaster, holding `children`.
 nlohmann::json OverlayCanvas(const std::string& name, int sortingOrder, nlohmann::json children);
 
-// An editor run of the boot scene with `object` added at its root, the scripts of
+// An editor run of the boot scene with `objects` added at its root, the scripts of
 // tests/integration/scripts/<scripts>, the `--native` lines `events` replayed, `frames` frames unthrottled;
 // the scene, the events and the data folder are kept in `dir`, and no content server answers.
-ProcessResult RunBootSceneWith(const std::filesystem::path& dir, const nlohmann::json& object,
+ProcessResult RunBootSceneWith(const std::filesystem::path& dir, const std::vector<nlohmann::json>& objects,
                                const std::string& scripts, const std::string& events, int frames);
 
 }  // namespace TestSupport

@@ -15,6 +15,7 @@ namespace {
 
 const char* const kCameraTag = "UICamera";
 const char* const kCanvasName = "Canvas";
+const char* const kTapAnimation = "animation";
 
 }  // namespace
 
@@ -49,6 +50,7 @@ void UserGuidance::Start() {
 void UserGuidance::SetUp() {
     const bool first = !_setUp;
     _setUp = true;
+    if (first && circleTrans) circleAnim = circleTrans->gameObject().GetComponent<Engine::Rig::RigGraphic>();
     if (Engine::GameObject* cameraObject = Engine::GameObject::FindWithTag(kCameraTag))
         uiCamera = cameraObject->GetComponent<Engine::Camera>();
     if (Engine::GameObject* canvasObject = Engine::GameObject::Find(kCanvasName)) {
@@ -134,6 +136,12 @@ void UserGuidance::PlayTapAnimation() {
     Engine::Transform* circle = circleTrans.get();
     if (!circle) return;
     if (handTrans) circle->SetPosition(handTrans->position());
+    // A script may have pointed circleTrans at another circle since set-up: play the one it points at.
+    if (!circleAnim || &circleAnim->gameObject() != &circle->gameObject())
+        circleAnim = circle->gameObject().GetComponent<Engine::Rig::RigGraphic>();
+    // Without a rig graphic the tap still counts; it only shows nothing.
+    if (Engine::Rig::RigGraphic* rig = circleAnim.get())
+        rig->animationState().SetAnimation(0, kTapAnimation, false);
 }
 
 void UserGuidance::ShowHand(bool shown) {

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
+#include "engine/rig/RigGraphic.h"
 #include "engine/ui/RaycastFilter.h"
 #include "engine/ui/Widgets.h"
 
@@ -38,11 +39,12 @@ public:
     bool isShowAnim = true;      // the hand and the tap animation are shown
     Engine::Ref<Engine::Transform> handTrans;
     Engine::Ref<Engine::Transform> circleTrans;
-    Engine::Ref<Engine::Transform> dialogLeft;   // for scripts; the mask does not use it
-    Engine::Ref<Engine::Transform> dialogright;  // for scripts; the mask does not use it
-    int clickCounter = 0;                        // consecutive taps outside the hole
-    int skipCount = 10;                          // taps outside the hole that skip the step
-    SkipEvent skipEvent;                         // the player skipped
+    Engine::Ref<Engine::Transform> dialogLeft;        // for scripts; the mask does not use it
+    Engine::Ref<Engine::Transform> dialogright;       // for scripts; the mask does not use it
+    int clickCounter = 0;                             // consecutive taps outside the hole
+    int skipCount = 10;                               // taps outside the hole that skip the step
+    Engine::Ref<Engine::Rig::RigGraphic> circleAnim;  // the circle's animation player, on circleTrans
+    SkipEvent skipEvent;                              // the player skipped
 
     State state() const { return _state; }
 
@@ -50,9 +52,9 @@ public:
     // width over the canvas's reference width; shows the hand on it when `isShowEffect`, else hides it.
     // Without the camera or the root canvas (one error at set-up) the hole stays as it was.
     void OnMaskRectShow(Engine::RectTransform& rect, bool isShowEffect);
-    // Hides the hand, stops the tap animations and opens the mask.
+    // Hides the hand, turns the tap animation off (isShowAnim) and opens the mask.
     void OnMaskRectHide();
-    // Hides the hand, stops the tap animations and closes the hole: every touch is caught.
+    // Hides the hand, turns the tap animation off and closes the hole: every touch is caught.
     void OnMaskAll();
     // Opens the mask; the hand stays as it is.
     void OnMaskNone();
@@ -61,7 +63,7 @@ public:
     bool IsRaycastLocationValid(Engine::Vector2 screenPoint,
                                 const Engine::Camera* eventCamera) const override;
 
-    // Finds the interface camera, the root canvas with its scaler and the circle's animation.
+    // Finds the interface camera, the root canvas with its scaler and the circle's rig graphic.
     void Start() override;
     // Counts a tap outside the hole made this frame (after the event system tested it), plays the circle's
     // animation for it, and skips once the count reaches skipCount; a tap inside starts the count again.

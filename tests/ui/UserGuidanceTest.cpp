@@ -1,6 +1,6 @@
 // The guidance mask on a camera canvas, tapped through the event system: the hole at two screen widths,
-// the skip after ten taps outside, the reset by a tap inside, the hidden hand, the open mask on a wide
-// screen, a scene without its camera or canvas; and its script face.
+// the skip after ten taps outside, the reset by a tap inside, the hidden hand, the circle's animation, the
+// open mask on a wide screen, a scene without its camera, canvas or rig graphic; and its script face.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/UiScene.h"
+#include "engine/rig/RigGraphic.h"
 #include "engine/ui/Button.h"
 #include "lua/LuaTestSupport.h"
 #include "ui/UserGuidance.h"
@@ -27,7 +28,21 @@ struct MaskScene {
     float referenceWidth = 1080;
     bool camera = true;  // a camera on an object tagged "UICamera"
     bool canvas = true;  // the root named "Canvas"
+    bool rig = true;     // the circle is a rig graphic with the animation "animation"
 };
+
+// A rig of one bone with the circle's animation and another.
+std::shared_ptr<const Engine::Rig::RigData> CircleRig() {
+    auto data = std::make_shared<Engine::Rig::RigData>();
+    data->bones.push_back({.name = "root"});
+    for (const char* name : {"animation", "idle"}) {
+        Engine::Rig::RigAnimation animation;
+        animation.name = name;
+        animation.duration = 0.5f;
+        data->animations.push_back(animation);
+    }
+    return data;
+}
 
 // A camera canvas named "Canvas" seen by the camera tagged "UICamera": a 200 x 100 button whose centre is at
 // screen (500, 300), and over it the full-screen mask with its hand and circle (which take no touches).
@@ -61,8 +76,12 @@ struct GuidanceScene : UiTest::UiScene {
         GameObject& hand = Box("Hand", maskObject, {300, 200}, {40, 40});
         hand.GetComponent<Engine::UI::Image>()->raycastTarget = false;
         hand.transform().SetLocalPosition({300, 200, -7});
-        GameObject& circle = Box("Circle", maskObject, {-300, -200}, {80, 80});
-        circle.GetComponent<Engine::UI::Image>()->raycastTarget = false;
+        GameObject& circle = Box("Circle", maskObject, {-300, -200}, {80, 80}, false);
+        if (s.rig) {
+            auto& rig = circle.AddComponent<Engine::Rig::RigGraphic>();
+            rig.raycastTarget = false;
+            rig.SetRigData(CircleRig());
+        }
         mask = &maskObject.AddComponent<UserGuidance>();
         mask->handTrans = &hand.transform();
         mask->circleTrans = &circle.transform();
@@ -73,6 +92,13 @@ struct GuidanceScene : UiTest::UiScene {
     Engine::RectTransform& Control() { return *control; }
     Engine::Transform& Hand() { return *mask->handTrans; }
     Engine::Transform& Circle() { return *mask->circleTrans; }
+    // The animation playing on the circle's track 0, "" for none.
+    std::string CircleAnimation() {
+        auto* rig = Circle().gameObject().GetComponent<Engine::Rig::RigGraphic>();
+        Engine::Rig::TrackEntryPtr entry = rig ? rig->animationState().GetCurrent(0) : nullptr;
+        if (!entry) return "";
+        return entry->animationName() + (entry->loop() ? " looping" : " once");
+    }
 
     Engine::Camera* camera = nullptr;
     Engine::UI::Button* button = nullptr;
@@ -213,13 +239,47 @@ TEST(UserGuidance, TheHandPointsAtTheControlAndTheCircleFollowsItOnATapOutside) 
     EXPECT_NEAR(scene.Hand().position().x, at.x, 1e-4);
     EXPECT_NEAR(scene.Hand().position().y, at.y, 1e-4);
     EXPECT_NEAR(scene.Hand().position().z, handDepth, 1e-4);
+    EXPECT_EQ(scene.mask->circleAnim.get(),
+              scene.Circle().gameObject().GetComponent<Engine::Rig::RigGraphic>());
     EXPECT_EQ(scene.Circle().position(), circleBefore);  // nothing tapped yet
     scene.Tap(kInside);
     EXPECT_EQ(scene.Circle().position(), circleBefore);  // a tap inside plays nothing
+    EXPECT_EQ(scene.CircleAnimation(), "");
     scene.Tap(kOutside);
     EXPECT_NEAR(scene.Circle().position().x, at.x, 1e-4);
     EXPECT_NEAR(scene.Circle().position().y, at.y, 1e-4);
     EXPECT_NEAR(scene.Circle().position().z, handDepth, 1e-4);
+    EXPECT_EQ(scene.CircleAnimation(), "animation once");
+    // Each tap outside starts it again from its beginning.
+    scene.Circle().gameObject().GetComponent<Engine::Rig::RigGraphic>()->animationState().SetAnimation(
+        0, "idle", true);
+    scene.Tap(kOutside);
+    EXPECT_EQ(scene.CircleAnimation(), "animation once");
+    EXPECT_LT(scene.Circle()
+                  .gameObject()
+                  .GetComponent<Engine::Rig::RigGraphic>()
+                  ->animationState()
+                  .GetCurrent(0)
+                  ->trackTime(),
+              0.02f);
+}
+
+TEST(UserGuidance, WithoutARigGraphicOnTheCircleTapsStillCountAndACircleSetLaterPlays) {
+    GuidanceScene scene({.rig = false});
+    scene.mask->OnMaskRectShow(scene.Control(), true);
+    EXPECT_FALSE(scene.mask->circleAnim);
+    for (int i = 0; i < 9; ++i) scene.Tap(kOutside);
+    EXPECT_EQ(scene.mask->clickCounter, 9);
+    // A script points the mask at another circle, which has the rig.
+    GameObject& other = scene.Box("OtherCircle", scene.mask->gameObject(), {}, {80, 80}, false);
+    auto& rig = other.AddComponent<Engine::Rig::RigGraphic>();
+    rig.raycastTarget = false;
+    rig.SetRigData(CircleRig());
+    scene.mask->circleTrans = &other.transform();
+    scene.Tap(kOutside);
+    EXPECT_EQ(scene.skips, 1);
+    EXPECT_EQ(scene.mask->circleAnim.get(), &rig);
+    EXPECT_EQ(scene.CircleAnimation(), "animation once");
 }
 
 TEST(UserGuidance, WithoutTheEffectTheHandHidesAndTapsPlayNothingButStillCount) {
@@ -233,6 +293,7 @@ TEST(UserGuidance, WithoutTheEffectTheHandHidesAndTapsPlayNothingButStillCount) 
     ExpectRect(scene.mask->mastRect, {400, 250, 200, 100});
     for (int i = 0; i < 9; ++i) scene.Tap(kOutside);
     EXPECT_EQ(scene.Circle().position(), circleBefore);
+    EXPECT_EQ(scene.CircleAnimation(), "");
     EXPECT_EQ(scene.mask->clickCounter, 9);
     scene.Tap(kOutside);
     EXPECT_EQ(scene.skips, 1);

@@ -17,6 +17,7 @@ void RegisterGeometry(lua_State* L);     // api/geometry.cpp: Engine.Camera, Can
 void RegisterAudio(lua_State* L);        // api/audio.cpp: Engine.AudioSource
 void RegisterLayout(lua_State* L);       // api/layout.cpp: Engine.UI layout groups, ScrollRect, Scrollbar
 void RegisterAnimation(lua_State* L);    // api/animation.cpp: curves, Engine.Animation, tweens
+void RegisterRig(lua_State* L);          // api/rig.cpp: Engine.Rig.RigGraphic, AnimationState, TrackEntry
 void RegisterPlayerPrefs(lua_State* L);  // api/prefs.cpp: Engine.PlayerPrefs
 void RegisterShell(lua_State* L);        // api/shell.cpp: Provider, ILog
 void RegisterResources(lua_State* L);    // api/resources.cpp: IResourcesManager, SG.ResourceManager

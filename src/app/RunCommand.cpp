@@ -16,6 +16,7 @@
 #include "app/host/EmulatedDevice.h"
 #include "app/host/SceneClips.h"
 #include "app/host/ScenePictures.h"
+#include "app/host/SceneRigs.h"
 #include "app/host/ScreenHost.h"
 #include "app/host/ScriptThread.h"
 #include "app/host/SdkAnswers.h"
@@ -95,6 +96,7 @@ int RunShell(const RunOptions& o) {
         std::optional<Engine::Render::SdlAudioOutput> audio;
         InstallSceneClipLookup();
         InstallScenePictures();
+        InstallSceneRigLookup();
         // The native side of the emulated platform, in place before the scene's components start.
         EmulatedDevice device(*platform, std::move(sdkAnswers), sdkRecord.is_open() ? &sdkRecord : nullptr);
         device.Install();

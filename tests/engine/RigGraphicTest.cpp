@@ -13,6 +13,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/World.h"
 #include "engine/rig/RigGraphic.h"
 
@@ -131,4 +132,22 @@ TEST_F(RigGraphicTest, NewDataClearsTheTracksAndEndsWhatPlayed) {
     EXPECT_EQ(rig.rigData(), "");
     EXPECT_EQ(rig.animationState().GetCurrent(0), nullptr);
     EXPECT_EQ(rig.PosedSkeleton()->data().bones[0].name, "other");
+}
+
+TEST_F(RigGraphicTest, DocumentInPlaceOfAnAssetIsReadFromTheSceneAndWrittenBack) {
+    RigGraphic& rig = Load(std::string(R"({"rig": )") + kCircle + R"(, "animation": "animation"})");
+    world.Step(0.25);
+    EXPECT_NEAR(rig.PosedSkeleton()->bones()[0].worldScaleX(), 1.0f, 1e-5f);
+    EXPECT_EQ(lookups, 0);
+    nlohmann::json written;
+    SceneSaveContext context(&rig.gameObject());
+    rig.Serialize(written, context);
+    EXPECT_EQ(written["rig"], nlohmann::json::parse(kCircle));
+    EXPECT_EQ(written["rigData"], "");
+
+    // A document in place that does not read: one error, no rig.
+    RigGraphic& broken = Load(R"({"rig": {"bones": [{"name": "a", "parent": "b"}]}})");
+    EXPECT_EQ(broken.data(), nullptr);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "RigGraphic Circle: rig document: bone \"a\": parent \"b\" is not a bone"}));
 }

@@ -15,10 +15,11 @@ struct FieldRule {
 };
 
 // The fields the engine's components read as asset names (docs/scene-format.md): a sprite is cut from a
-// texture, a clip is an audio clip.
+// texture, a clip is an audio clip, a rig document is a text.
 constexpr FieldRule kAssetFields[] = {
     {"Image", "sprite", Engine::AssetKind::Texture},
     {"AudioSource", "clip", Engine::AssetKind::AudioClip},
+    {"RigGraphic", "rigData", Engine::AssetKind::Text},
 };
 
 std::string NameOf(const nlohmann::json& object) {

@@ -248,8 +248,10 @@ void UIRenderer::DrawRig(const Rig::RigGraphic& rig, const Placed& placed, const
     const Vector2 moved = quad.c[0] - placed.quad.c[0];
     const auto& slots = skeleton->data().slots;
     for (size_t i = 0; i < slots.size(); ++i) {
-        const Asset* picture = rig.SlotPicture(static_cast<int>(i));
-        if (!picture) continue;
+        // A slot without an attachment but with a size is a box of its colour.
+        const bool box = slots[i].attachment.empty() && slots[i].width > 0 && slots[i].height > 0;
+        const Asset* picture = box ? nullptr : rig.SlotPicture(static_cast<int>(i));
+        if (!picture && !box) continue;
         const Color32 own = ToColor32(skeleton->slots()[i].color);
         const Color32 tint{
             static_cast<uint8_t>(own.r * colour.r / 255), static_cast<uint8_t>(own.g * colour.g / 255),
@@ -257,12 +259,16 @@ void UIRenderer::DrawRig(const Rig::RigGraphic& rig, const Placed& placed, const
         if (tint.a == 0) continue;
         const float w = slots[i].width > 0 ? slots[i].width : static_cast<float>(picture->width());
         const float h = slots[i].height > 0 ? slots[i].height : static_cast<float>(picture->height());
-        // The picture is centred on its bone's origin, turned and scaled with the bone.
+        // Centred on its bone's origin, turned and scaled with the bone.
         const Rig::Bone& bone = skeleton->bones()[slots[i].bone];
         const Vector2 corners[4] = {bone.LocalToWorld({-w / 2, -h / 2}), bone.LocalToWorld({-w / 2, h / 2}),
                                     bone.LocalToWorld({w / 2, h / 2}), bone.LocalToWorld({w / 2, -h / 2})};
         const Quad at = QuadOf(corners, placed.toScreen).Moved(moved);
-        if (at.Finite()) DrawAsset(*picture, at, nullptr, tint);
+        if (!at.Finite()) continue;
+        if (box)
+            _painter->Fill(at, tint);
+        else
+            DrawAsset(*picture, at, nullptr, tint);
     }
 }
 

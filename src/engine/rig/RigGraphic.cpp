@@ -25,6 +25,7 @@ void RigGraphic::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     Graphic::Deserialize(f, ctx);
     std::string name;
     if (ctx.Read(f, "rigData", name)) SetRigDataName(std::move(name));
+    if (auto it = f.find("rig"); it != f.end() && !it->is_null()) SetRigDocument(*it);
     ctx.Read(f, "animation", animation);
     ctx.Read(f, "loop", loop);
     ctx.Read(f, "timeScale", _state->timeScale);
@@ -33,6 +34,7 @@ void RigGraphic::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
 void RigGraphic::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     Graphic::Serialize(f, ctx);
     ctx.Write(f, "rigData", _rigDataName);
+    f["rig"] = _document ? *_document : nlohmann::json();
     ctx.Write(f, "animation", animation);
     ctx.Write(f, "loop", loop);
     ctx.Write(f, "timeScale", _state->timeScale);
@@ -41,14 +43,28 @@ void RigGraphic::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
 void RigGraphic::SetRigDataName(std::string assetName) {
     if (!assetName.empty() && assetName == _rigDataName) return;
     _rigDataName = std::move(assetName);
+    _document.reset();
     _givenUp = false;
     Hold(nullptr);
 }
 
 void RigGraphic::SetRigData(std::shared_ptr<const RigData> data) {
     _rigDataName.clear();
+    _document.reset();
     _givenUp = false;
     Hold(std::move(data));
+}
+
+bool RigGraphic::SetRigDocument(const nlohmann::json& document) {
+    SetRigData(nullptr);
+    try {
+        Hold(std::make_shared<const RigData>(RigDataFromJson(document)));
+        _document = std::make_unique<nlohmann::json>(document);
+        return true;
+    } catch (const RigDataError& e) {
+        Debug::LogError("RigGraphic " + name() + ": rig document: " + e.what());
+        return false;
+    }
 }
 
 void RigGraphic::Hold(std::shared_ptr<const RigData> data) const {

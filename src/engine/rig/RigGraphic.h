@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ public:
     bool IsA(const std::string& typeName) const override {
         return typeName == "RigGraphic" || Graphic::IsA(typeName);
     }
-    // Fields: "rigData" (the document's asset name), "animation" (played on track 0 before the first frame;
-    // "" for none), "loop" (whether it loops), "timeScale" (the animation state's).
+    // Fields: "rigData" (the document's asset name), "rig" (the document itself, in place of an asset; null
+    // for none), "animation" (played on track 0 before the first frame; "" for none), "loop" (whether it
+    // loops), "timeScale" (the animation state's). A document in "rig" that does not read is one error line.
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
     void Start() override;
@@ -41,8 +43,11 @@ public:
     // (until the lookup finds it; a document that does not read is one error line, and given up).
     const std::string& rigData() const { return _rigDataName; }
     void SetRigDataName(std::string assetName);
-    // Data given by code (the name is cleared); null for none.
+    // Data given by code (the name and any document in place are cleared); null for none.
     void SetRigData(std::shared_ptr<const RigData> data);
+    // The document given in place of an asset (the name is cleared); false, holding nothing, when it does
+    // not read (one error line).
+    bool SetRigDocument(const nlohmann::json& document);
     // The data held, looked up first when named and not yet found; null when none.
     std::shared_ptr<const RigData> data() const;
 
@@ -63,7 +68,8 @@ private:
     void Hold(std::shared_ptr<const RigData> data) const;
 
     std::string _rigDataName;
-    mutable bool _givenUp = false;  // the named document did not read
+    std::unique_ptr<nlohmann::json> _document;  // the "rig" field, kept to be written back
+    mutable bool _givenUp = false;              // the named document did not read
     mutable std::shared_ptr<const RigData> _data;
     std::shared_ptr<AnimationState> _state;
     mutable std::unique_ptr<Skeleton> _skeleton;

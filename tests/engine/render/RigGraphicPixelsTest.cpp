@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -134,4 +135,18 @@ TEST(RigGraphicPixels, GraphicColourAndGroupAlphaTintEverySlot) {
     s.canvas.AddComponent<UI::CanvasGroup>().alpha = 0.5f;
     frame = s.Draw();
     EXPECT_TRUE(Near(At(frame, 0, 0), {0, 128, 0, 255}));
+}
+
+TEST(RigGraphicPixels, SlotWithoutAPictureButWithASizeIsABoxOfItsColour) {
+    RigScreen s;
+    // A 20x10 box turned 90 degrees with its bone: 10 wide and 20 tall on the screen.
+    ASSERT_TRUE(
+        s.rig->SetRigDocument(nlohmann::json::parse(R"({"bones": [{"name": "b", "x": 30, "rotation": 90}],
+        "slots": [{"name": "box", "bone": "b", "color": [0, 0, 1, 1], "width": 20, "height": 10},
+                  {"name": "empty", "bone": "b"}]})")));
+    PixelImage frame = s.Draw();
+    EXPECT_TRUE(Near(At(frame, 30, 8), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 33, -8), {0, 0, 255, 255}));
+    EXPECT_EQ(At(frame, 38, 0), UIRenderer::ClearColor);
+    EXPECT_EQ(At(frame, 30, 12), UIRenderer::ClearColor);
 }

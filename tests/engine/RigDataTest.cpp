@@ -2,6 +2,8 @@
 // documents refused with the place and the fault named.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,6 +88,17 @@ TEST(RigData, RefusesNonFiniteNumbersOfADocumentBuiltInCode) {
     } catch (const RigDataError& e) {
         EXPECT_STREQ(e.what(), "bone \"a\": \"rotation\" is not a finite number");
     }
+}
+
+TEST(RigData, TheDemoTapCircleReads) {
+    std::ifstream in(std::string(VANTRA_SOURCE_DIR) + "/demo/assets/ui/circle.rig.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RigData rig = ParseRigData(text);
+    const RigAnimation* tap = rig.FindAnimation("animation");  // what the guidance mask plays on each tap
+    ASSERT_NE(tap, nullptr);
+    EXPECT_GT(tap->duration, 0);
+    EXPECT_EQ(rig.slots.at(0).attachment, "ring.png");
+    EXPECT_EQ(rig.slots.at(0).color.a, 0);  // hidden until tapped
 }
 
 struct BadRig {

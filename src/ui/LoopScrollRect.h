@@ -61,7 +61,11 @@ public:
     float rubberScale() const { return _rubberScale; }
     void SetRubberScale(float value) { _rubberScale = value; }
     bool isDragging() const { return dragging(); }
-    void SetIsDragging(bool value) { SetDragging(value); }
+    // False ends a drag as a release would; true is ignored: a drag begins only with a pointer (its start
+    // point is where the content follows from).
+    void SetIsDragging(bool value) {
+        if (!value) SetDragging(false);
+    }
 
     void RegUpdateItem(OnUpdateItem callback) { onUpdateItem = std::move(callback); }
     // Every cell is given back to the cell source and the list is emptied (totalCount 0).

@@ -298,8 +298,13 @@ TEST_F(LoopList, DragEventsCarryThePointerAndIsDraggingFollows) {
     list->OnDrag(data);
     list->OnEndDrag(data);
     EXPECT_FALSE(list->isDragging());
+    list->SetIsDragging(true);  // only a pointer begins a drag
+    EXPECT_FALSE(list->isDragging());
+    list->OnBeginDrag(data);
+    list->SetIsDragging(false);  // ends it, as a release would: no end event
+    EXPECT_FALSE(list->isDragging());
     list->OnDrag(data);  // no drag: no event
-    EXPECT_EQ(phases, (std::vector<std::string>{"begin 3", "drag", "end"}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"begin 3", "drag", "end", "begin 3"}));
     EXPECT_FLOAT_EQ(Offset(), 200);
     Frames(1);
     EXPECT_EQ(list->firstLiveIndex(), 2);

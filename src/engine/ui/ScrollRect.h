@@ -87,7 +87,7 @@ public:
 protected:
     // How far a drag past the end shows, as a share of the usual pull (a recycling list tunes it).
     float _rubberScale = 1;
-    // Ends (false) or marks a drag in progress without a pointer, as a release or press would.
+    // Ends (false) or marks a drag in progress, as a release or a drag's begin would.
     void SetDragging(bool dragging) { _dragging = dragging; }
 
 private:

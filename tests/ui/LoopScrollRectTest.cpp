@@ -1,16 +1,20 @@
 // The recycling list: 10 000 cells through a dozen cell objects, every index once and in order end to end,
 // count changes (shrinking at the end, growing, none), refills at an index and from the end, cell places
 // in lists, grids, horizontal and reversed lists, separators, the animated scroll, reuse, the drag events,
-// scroll bars that hide, the text data source and the scene fields.
+// scroll bars that hide, the text data source, the scene fields, and the drawn rows of a 10 000-cell list.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/World.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/UIRenderer.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Widgets.h"
 #include "lua/LuaTestSupport.h"
@@ -378,4 +382,66 @@ TEST_F(LoopList, ACopyOfTheListKeepsItsSettingsAndItsOwnPrefab) {
     ASSERT_NE(other->prefabSource->prefab.get(), nullptr);
     EXPECT_NE(other->prefabSource->prefab.get(), &prefab);  // the copy's own template
     EXPECT_EQ(other->prefabSource->prefab->name(), "Cell");
+}
+
+TEST(LoopListPixels, TheLiveCellsDrawTheirRowsInsideTheViewAndTheSpareRowIsMasked) {
+    Engine::World world;
+    Engine::UI::RegisterWidgetComponents();  // the cells' image is copied with each
+    struct Resolution {
+        int width = Engine::Screen::width(), height = Engine::Screen::height();
+        ~Resolution() { Engine::Screen::SetResolution(width, height); }
+    } restore;  // the other tests' screen afterwards
+    Engine::Screen::SetResolution(200, 300);
+    GameObject& canvas = GameObject::Create("Canvas", nullptr, true);
+    canvas.AddComponent<Engine::UI::Canvas>();
+    canvas.AddComponent<Engine::UI::CanvasScaler>().referenceResolution = {200, 300};
+    // A 200 x 200 view in the middle of the screen (rows 50 to 249), over rows of 50.
+    GameObject& view = GameObject::Create("View", &canvas, true);
+    view.rectTransform()->SetSizeDelta({200, 200});
+    view.AddComponent<Engine::UI::RectMask2D>();
+    RectTransform* content = GameObject::Create("Content", &view, true).rectTransform();
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0, 1});
+    content->SetSizeDelta({0, 0});
+    GameObject& prefab = GameObject::Create("Cell", &view, true);
+    prefab.rectTransform()->SetSizeDelta({200, 50});
+    prefab.AddComponent<Engine::UI::Image>();
+    prefab.SetActive(false);
+    auto& list = view.AddComponent<LoopScrollRect>();
+    list.content = content;
+    list.horizontal = false;
+    list.inertia = false;
+    list.prefabSource->prefab = &prefab;
+    const Engine::Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    list.onUpdateItem = [&](Engine::Transform& cell, int index) {
+        cell.gameObject().GetComponent<Engine::UI::Image>()->color = colours[index % 3];
+    };
+    list.totalCount = 10000;
+    list.RefillCells(5000);
+    world.Step(0.02);
+    Engine::Render::UIRenderer renderer(200, 300);
+    ASSERT_TRUE(renderer.ok());
+    auto colourAt = [&](const Engine::Render::PixelImage& frame, int y) {
+        Engine::Render::Color32 c = frame.At(100, y);
+        if (c.r > 200 && c.g < 50 && c.b < 50) return 0;
+        if (c.g > 200 && c.r < 50 && c.b < 50) return 1;
+        if (c.b > 200 && c.r < 50 && c.g < 50) return 2;
+        return -1;  // no cell
+    };
+    renderer.Draw(world);
+    Engine::Render::PixelImage frame = renderer.ReadPixels();
+    EXPECT_EQ(list.liveCells().size(), 6u);  // rows 5000 to 5005; two below the view
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(colourAt(frame, 75 + 50 * row), (5000 + row) % 3) << row;
+    EXPECT_EQ(colourAt(frame, 25), -1);   // above the view
+    EXPECT_EQ(colourAt(frame, 275), -1);  // below it, where the spare rows lie, masked
+
+    // Half a row on: row 5000's lower half at the top, row 5004's upper half at the bottom.
+    content->SetAnchoredPosition({0, 250025});
+    world.Step(0.02);
+    renderer.Draw(world);
+    frame = renderer.ReadPixels();
+    EXPECT_EQ(colourAt(frame, 60), 5000 % 3);
+    EXPECT_EQ(colourAt(frame, 240), 5004 % 3);
+    EXPECT_EQ(colourAt(frame, 275), -1);
 }

@@ -12,6 +12,7 @@
 #include "support/WavFile.h"
 
 namespace fs = std::filesystem;
+using TestSupport::Count;
 using TestSupport::RunVantra;
 using TestSupport::SourcePath;
 
@@ -36,11 +37,6 @@ protected:
                           (dir / "S").string(), "--data", (dir / "P").string(), "--content-url",
                           "http://127.0.0.1:9/", "--seconds", "10"});
     }
-    static int Count(const std::string& text, const std::string& part) {
-        int n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
 };
 
 TEST_F(AudioRun, BootSceneAudioMgrPlaysPackedClipsOnTheDummyDriver) {
@@ -57,13 +53,13 @@ TEST_F(AudioRun, BootSceneAudioMgrPlaysPackedClipsOnTheDummyDriver) {
          })
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     EXPECT_NE(run.output.find("sourcePool is empty"), std::string::npos) << run.output;
-    EXPECT_EQ(Count(run.output, "Audio: "), 0) << run.output;  // the named driver opens without a word
+    EXPECT_EQ(Count(run.output, "Audio: "), 0u) << run.output;  // the named driver opens without a word
 }
 
 TEST_F(AudioRun, DriverThatDoesNotOpenFallsBackWithOneWarning) {
     auto run = Run("no-such-driver");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(Count(run.output, "SDL_AUDIODRIVER=no-such-driver"), 1) << run.output;
+    EXPECT_EQ(Count(run.output, "SDL_AUDIODRIVER=no-such-driver"), 1u) << run.output;
     EXPECT_NE(run.output.find("audio: music tone.wav playing true"), std::string::npos) << run.output;
 }
 

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 using nlohmann::json;
+using TestSupport::Count;
 
 namespace {
 
@@ -16,12 +17,6 @@ json Item(const std::string& name) {
             {"rect", true},
             {"transform", {{"sizeDelta", {120, 120}}}},
             {"components", {{{"type", "Image"}}}}};
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 using nlohmann::json;
+using TestSupport::Count;
 
 namespace {
 
@@ -18,12 +19,6 @@ json ButtonObject(const char* name, float x) {
             {"rect", true},
             {"transform", {{"anchoredPosition", {x, 0}}, {"sizeDelta", {100, 100}}}},
             {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}};
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace

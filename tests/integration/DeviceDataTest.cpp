@@ -10,17 +10,13 @@
 #include "integration/Subprocess.h"
 
 namespace fs = std::filesystem;
+using TestSupport::Count;
 
 namespace {
 std::string ReadAll(const fs::path& path) {
     return Engine::ReadWholeFile(path.string()).value_or("");
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 }  // namespace
 
 TEST(DeviceData, NothingIsLostAcrossTwoStartsOnOneDataFolder) {

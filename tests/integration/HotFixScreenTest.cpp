@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using Engine::Render::Color32;
 using Engine::Render::PixelImage;
+using TestSupport::Count;
 using TestSupport::RunVantra;
 
 namespace {
@@ -102,11 +103,6 @@ protected:
             for (int x = 0; x < frame.width; ++x) line.push_back(frame.At(x, y).r > 160);
         return line;
     }
-    static int Count(const std::string& text, const std::string& part) {
-        int n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
     int runs = 0;
 };
 
@@ -160,7 +156,7 @@ TEST_F(HotFixScreenTest, TheRetryButtonPressedWithThePointerStartsANewRun) {
     struct Case {
         const char* name;
         const char* events;
-        int runs;
+        size_t runs;
     };
     const Case cases[] = {
         {"a tap on the button", "1 @pointer tap 320 145\n", 2},

@@ -32,12 +32,6 @@ RunResult RunVantraWith(const std::vector<std::string>& args, const std::vector<
     return TestSupport::RunVantraProcess(args, options);
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

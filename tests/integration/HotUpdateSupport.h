@@ -40,7 +40,7 @@ RunResult RunVantraWith(const std::vector<std::string>& args, const std::vector<
                         std::optional<std::chrono::microseconds> killAfter = std::nullopt,
                         int timeoutSeconds = 60);
 
-size_t Count(const std::string& text, const std::string& part);
+using TestSupport::Count;
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& bytes);
 

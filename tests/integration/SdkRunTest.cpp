@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using TestSupport::Count;
 
 namespace {
 
@@ -28,12 +29,6 @@ std::string LuaString(const std::string& s) {
         out += buf;
     }
     return out + "\"";
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
 }
 
 class SdkRun : public TestSupport::TempDirTest {

@@ -20,6 +20,12 @@ std::string SourcePath(const std::string& relative) {
     return std::string(VANTRA_SOURCE_DIR) + "/" + relative;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds,
                         const std::string& workingDirectory) {
     RunOptions options;

@@ -30,6 +30,8 @@ ProcessResult RunVantraProcess(const std::vector<std::string>& args, const RunOp
 ProcessResult RunVantra(const std::vector<std::string>& args, int timeoutSeconds = 60,
                         const std::string& workingDirectory = {});
 std::string VantraPath();
+// How often `part` stands in `text` (a run's output), occurrences not overlapping.
+size_t Count(const std::string& text, const std::string& part);
 std::string SourcePath(const std::string& relative);
 
 }  // namespace TestSupport

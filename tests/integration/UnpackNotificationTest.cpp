@@ -9,16 +9,7 @@
 #include "integration/Subprocess.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
-}  // namespace
+using TestSupport::Count;
 
 TEST(UnpackNotification, EachNativeNotificationStartsOneRunAndWritesThePreferenceOnce) {
     fs::path dir = fs::temp_directory_path() / ("vantra-unpack-run-" + std::to_string(::getpid()));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../tests/support/NginxServer.h"
+#include "Timing.h"
 
 extern char** environ;
 
@@ -60,11 +61,6 @@ double Timed(const std::vector<std::string>& args, const fs::path& log, bool* ok
         *ok = false;
     }
     return seconds;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void Write(const fs::path& path, const std::string& bytes) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "IconPicture.h"
+#include "Timing.h"
 #include "app/Components.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -26,19 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720, kWidgets = 500, kFrames = 60, kRounds = 7;
-
-std::string IconPng() {
-    Engine::Render::PixelImage picture(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            uint8_t* p = &picture.rgba[(y * 32 + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 8), p[1] = static_cast<uint8_t>(y * 8), p[2] = 160, p[3] = 255;
-        }
-    std::vector<uint8_t> png = Engine::Render::EncodePng(picture);
-    return {png.begin(), png.end()};
-}
 
 // 25 columns by 20 rows of 48x32 cells: an image, a text, a button (image and label), in turn.
 nlohmann::json Screen() {
@@ -89,19 +79,12 @@ nlohmann::json Screen() {
                   {"children", cells}}}}}}}};
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
     Engine::Screen::SetResolution(kWidth, kHeight);
     App::RegisterAllComponents();
-    Engine::Texture icon("icon.png", IconPng(), 32, 32);
-    Engine::UI::SetPictureLookup(
-        [&](const std::string& name) -> Engine::Asset* { return name == "icon.png" ? &icon : nullptr; });
+    IconLookup icon(32);
     Engine::World world;
     Engine::SceneLoader::Load(Screen());
     Engine::Render::UIRenderer renderer(kWidth, kHeight);
@@ -130,7 +113,7 @@ int main() {
         SDL_FreeSurface(s);
         return t;
     };
-    std::string png = IconPng();
+    std::string png = IconPng(32);
     auto decoded = Engine::Render::DecodeImage(std::vector<uint8_t>(png.begin(), png.end()));
     SDL_Texture* iconTexture = toTexture(
         SDL_CreateRGBSurfaceWithFormatFrom(decoded->rgba.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32));
@@ -168,11 +151,7 @@ int main() {
 
     std::vector<double> ui, base;
     for (int round = 0; round < kRounds; ++round) {
-        auto time = [](auto&& f) {
-            auto start = Clock::now();
-            for (int i = 0; i < kFrames; ++i) f();
-            return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames;
-        };
+        auto time = [](auto&& f) { return MicrosEach(kFrames, f); };
         if (round % 2) {
             ui.push_back(time(uiFrame));
             base.push_back(time(plainFrame));
@@ -189,6 +168,5 @@ int main() {
     TTF_CloseFont(font);
     SDL_DestroyRenderer(plain);
     SDL_FreeSurface(surface);
-    Engine::UI::SetPictureLookup(nullptr);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "IconPicture.h"
+#include "Timing.h"
 #include "app/Components.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -23,20 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720, kFrames = 60, kRounds = 9;
 constexpr float kViewHeight = 600, kCellHeight = 100, kStep = 37;
-
-std::string IconPng() {
-    Engine::Render::PixelImage picture(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            uint8_t* p = &picture.rgba[(y * 32 + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 8), p[1] = static_cast<uint8_t>(y * 8), p[2] = 160, p[3] = 255;
-        }
-    std::vector<uint8_t> png = Engine::Render::EncodePng(picture);
-    return {png.begin(), png.end()};
-}
 
 // A canvas with a 400 x 600 masked view over a list of `count` cells: an image with an icon beside a
 // coloured bar, copies of the view's inactive "Cell".
@@ -83,11 +73,6 @@ nlohmann::json Canvas(const std::string& name, int count) {
             {"children", {view}}};
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One list and the way it is scrolled: down by kStep a frame, back up from the end.
 struct Scrolled {
     Engine::GameObject* canvas = nullptr;
@@ -112,9 +97,7 @@ struct Scrolled {
 int main() {
     Engine::Screen::SetResolution(kWidth, kHeight);
     App::RegisterAllComponents();
-    Engine::Texture icon("icon.png", IconPng(), 32, 32);
-    Engine::UI::SetPictureLookup(
-        [&](const std::string& name) -> Engine::Asset* { return name == "icon.png" ? &icon : nullptr; });
+    IconLookup icon(32);
     Engine::World world;
     Engine::SceneLoader::Load({{"objects", {Canvas("Short", 100), Canvas("Long", 10000)}}});
     Engine::Render::UIRenderer renderer(kWidth, kHeight);
@@ -154,9 +137,7 @@ int main() {
     std::vector<double> times[2];
     auto measure = [&](int i) {
         show(lists[i]);
-        auto start = Clock::now();
-        for (int f = 0; f < kFrames; ++f) frame();
-        times[i].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames);
+        times[i].push_back(MicrosEach(kFrames, frame));
     };
     for (int round = 0; round < kRounds; ++round) {
         measure(round % 2);
@@ -171,6 +152,5 @@ int main() {
     const double spread = std::max(ratio, 1 / ratio);
     std::printf("ratio 10000 / 100 cells: %.2fx (goal within 1.1x: %s)\n", ratio,
                 spread <= 1.1 ? "met" : "missed");
-    Engine::UI::SetPictureLookup(nullptr);
     return 0;
 }

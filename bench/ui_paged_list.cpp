@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "IconPicture.h"
+#include "Timing.h"
 #include "app/Components.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -23,20 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720, kItems = 200, kFrames = 60, kRounds = 9;
 constexpr float kItemSize = 200, kPitch = 240;
-
-std::string IconPng() {
-    Engine::Render::PixelImage picture(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            uint8_t* p = &picture.rgba[(y * 64 + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4), p[2] = 160, p[3] = 255;
-        }
-    std::vector<uint8_t> png = Engine::Render::EncodePng(picture);
-    return {png.begin(), png.end()};
-}
 
 // A canvas holding a 1200 x 240 masked strip with a scroll view and the paged list, whose content is a row
 // of `kItems` images.
@@ -81,19 +71,12 @@ nlohmann::json Canvas(const std::string& name) {
             {"children", {strip}}};
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
     Engine::Screen::SetResolution(kWidth, kHeight);
     App::RegisterAllComponents();
-    Engine::Texture icon("icon.png", IconPng(), 64, 64);
-    Engine::UI::SetPictureLookup(
-        [&](const std::string& name) -> Engine::Asset* { return name == "icon.png" ? &icon : nullptr; });
+    IconLookup icon(64);
     Engine::World world;
     Engine::SceneLoader::Load({{"objects", {Canvas("Paged")}}});
     Engine::GameObject* strip = Engine::GameObject::Find("Paged/Strip");
@@ -123,11 +106,7 @@ int main() {
     frame();
 
     std::vector<double> listTimes, plainTimes;
-    auto time = [&] {
-        auto start = Clock::now();
-        for (int i = 0; i < kFrames; ++i) frame();
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames;
-    };
+    auto time = [&] { return MicrosEach(kFrames, frame); };
     int settling = 0;
     for (int round = 0; round < kRounds; ++round) {
         auto measureList = [&] {
@@ -154,6 +133,5 @@ int main() {
                 kItems, listMedian, settling);
     std::printf("the same %d images with the list switched off: %.1f us a frame\n", kItems, plainMedian);
     std::printf("ratio: %.2fx (goal <= 1.3x: %s)\n", ratio, ratio <= 1.3 ? "met" : "missed");
-    Engine::UI::SetPictureLookup(nullptr);
     return 0;
 }

@@ -132,3 +132,23 @@ TEST(Dropdown, DisablingItHidesTheList) {
     d.s.Frame();
     EXPECT_EQ(d.s.TopmostAt({5, 5}), "");
 }
+
+TEST(Dropdown, AListThatWouldLeaveTheCanvasOpensTheOtherWay) {
+    DropdownScene<> d;
+    // Near the bottom the list (70 high, 45 below the dropdown's centre) would reach below the screen.
+    d.dropdown->gameObject().rectTransform()->SetAnchoredPosition({0, -35});
+    d.s.Frame();
+    d.s.Tap({100, 15});
+    ASSERT_TRUE(d.dropdown->IsExpanded());
+    // Above the dropdown instead: its three items top down at screen y 80, 60 and 40.
+    EXPECT_NEAR(d.ScreenOf(d.Item(0)).y, 80, 1e-3);
+    EXPECT_NEAR(d.ScreenOf(d.Item(2)).y, 40, 1e-3);
+    d.s.Tap(d.ScreenOf(d.Item(1)));
+    EXPECT_EQ(d.dropdown->value(), 1);
+    // The template keeps its own placement: shown again at the top, the list opens below.
+    d.dropdown->gameObject().rectTransform()->SetAnchoredPosition({0, 35});
+    d.s.Frame();
+    d.s.Tap({100, 85});
+    ASSERT_TRUE(d.dropdown->IsExpanded());
+    EXPECT_NEAR(d.ScreenOf(d.Item(0)).y, 60, 1e-3);
+}

@@ -50,6 +50,44 @@ GameObject* FindItem(const GameObject& top) {
     return nullptr;
 }
 
+// Mirrors the rectangle's placement on one axis (0 x, 1 y) about its parent's centre: pivot, anchors and
+// anchored position.
+void FlipLayoutOnAxis(RectTransform& rect, int axis) {
+    auto at = [axis](Vector2& v) -> float& { return axis == 0 ? v.x : v.y; };
+    Vector2 pivot = rect.pivot();
+    at(pivot) = 1 - at(pivot);
+    rect.SetPivot(pivot);
+    Vector2 position = rect.anchoredPosition();
+    at(position) = -at(position);
+    rect.SetAnchoredPosition(position);
+    Vector2 min = rect.anchorMin(), max = rect.anchorMax();
+    const float oldMin = at(min);
+    at(min) = 1 - at(max);
+    at(max) = 1 - oldMin;
+    rect.SetAnchorMin(min);
+    rect.SetAnchorMax(max);
+}
+
+// A list that reaches past the root canvas's rectangle on an axis opens the other way on it (above the
+// dropdown instead of below, say).
+void KeepInsideCanvas(RectTransform& list, const RectTransform& canvas) {
+    const Rect area = canvas.rect();
+    for (int axis = 0; axis < 2; ++axis) {
+        Vector3 corners[4];
+        list.GetWorldCorners(corners);
+        bool outside = false;
+        for (const Vector3& world : corners) {
+            const Vector3 c = canvas.InverseTransformPoint(world);
+            const float v = axis == 0 ? c.x : c.y;
+            const float lo = axis == 0 ? area.xMin() : area.yMin();
+            const float hi = axis == 0 ? area.xMax() : area.yMax();
+            const float slack = 1e-3f * std::max(1.0f, hi - lo);
+            if (v < lo - slack || v > hi + slack) outside = true;
+        }
+        if (outside) FlipLayoutOnAxis(list, axis);
+    }
+}
+
 void ShowPicture(Image& image, const Dropdown::OptionData& data) {
     image.picture = data.picture;
     image.sprite = data.image;
@@ -305,6 +343,8 @@ void Dropdown::Show() {
         r.SetSizeDelta({r.sizeDelta().x, itemSize.y});
     }
     templateObject.SetActive(false);
+    if (const RectTransform* canvasRect = root.gameObject().rectTransform())
+        KeepInsideCanvas(*listRect, *canvasRect);
 
     GameObject* blocker = CreateBlocker(root);
     if (!_list.get()) {  // a replaced CreateBlocker hid the list again

@@ -26,9 +26,10 @@ class Toggle;
 // object with a Toggle: the item. itemText and itemImage, when set, lie inside the item and show each
 // option's text and picture. Show copies the template as "Dropdown List" beside it, fills its item's parent
 // with one copy of the item per option ("Item 0: text", ...), the chosen one on, lays them out top down
-// from the item's place and fits the list's height to them; a blocker covering the root canvas goes under
-// the list (both as the root canvas's last children, the list on top), and a tap on the blocker hides the
-// list. Choosing an item sets the value and hides the list. Everything the dropdown draws is drawn by its
+// from the item's place and fits the list's height to them (a list reaching past the root canvas on an axis
+// opens the other way on it: above the dropdown instead of below); a blocker covering the root canvas goes
+// under the list (both as the root canvas's last children, the list on top), and a tap on the blocker hides
+// the list. Choosing an item sets the value and hides the list. Everything the dropdown draws is drawn by its
 // child graphics (caption, arrow, the list's images and texts).
 class Dropdown : public Selectable,
                  public EventSystems::IPointerClickHandler,

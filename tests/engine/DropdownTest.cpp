@@ -152,3 +152,15 @@ TEST(Dropdown, AListThatWouldLeaveTheCanvasOpensTheOtherWay) {
     ASSERT_TRUE(d.dropdown->IsExpanded());
     EXPECT_NEAR(d.ScreenOf(d.Item(0)).y, 60, 1e-3);
 }
+
+TEST(Dropdown, DestroyingItWhileShownTakesTheListAndTheBlockerWithIt) {
+    DropdownScene<> d;
+    d.s.Tap({100, 85});
+    ASSERT_TRUE(d.dropdown->IsExpanded());
+    const size_t before = d.canvas->children().size();
+    Object::Destroy(&d.dropdown->gameObject());
+    d.s.Frame();
+    EXPECT_EQ(d.canvas->children().size(), before - 3);  // the dropdown, its list and its blocker
+    EXPECT_EQ(d.s.TopmostAt({5, 5}), "");
+    d.s.Tap({5, 5});  // nothing left to answer it
+}

@@ -3,6 +3,7 @@
 
 #include "LuaTestSupport.h"
 #include "engine/GameObject.h"
+#include "engine/PolygonCollider2D.h"
 #include "engine/World.h"
 
 using LuaTest::ErrorOf;
@@ -78,3 +79,21 @@ TEST_F(GeometryApi, RectTransformsShowTheirRectangleCornersAndHelpers) {
 }
 
 }  // namespace
+
+TEST_F(GeometryApi, APolygonColliderFromScripts) {
+    auto& go = Engine::GameObject::Create("Shape");
+    go.transform().SetLocalPosition({100, 0, 0});
+    go.AddComponent<Engine::PolygonCollider2D>();
+    EXPECT_EQ(
+        Eval(*state,
+             "c = Engine.GameObject.Find('Shape'):GetComponent('PolygonCollider2D') "
+             "local V = Engine.Vector2.New "
+             "c.points = {V(0, 0), V(10, 0), V(0, 10)} c.offset = V(0, 5) "
+             "return c.points.Count .. ' ' .. c.points[1].x .. ' ' .. c.offset.y .. ' ' .. "
+             "tostring(c:OverlapPoint(V(102, 7))) .. ' ' .. tostring(c:OverlapPoint(V(2, 7))) .. ' ' .. "
+             "tostring(c:OverlapPoint(V(109, 14)))"),
+        "3 10 5 true false false");
+    EXPECT_NE(ErrorOf(*state, "c.points = {Engine.Vector2.New(1, 1), 'x'}").find("point 2"),
+              std::string::npos);
+    EXPECT_EQ(go.GetComponent<Engine::PolygonCollider2D>()->points.size(), 3u);
+}

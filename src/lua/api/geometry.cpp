@@ -1,5 +1,6 @@
-// Script bindings of cameras, canvases, the canvas scaler and RectTransformUtility.
+// Script bindings of cameras, canvases, the canvas scaler, RectTransformUtility and the 2D polygon collider.
 #include "engine/Camera.h"
+#include "engine/PolygonCollider2D.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Transform.h"
 #include "engine/ui/Widgets.h"
@@ -148,12 +149,50 @@ void RegisterRectTransformUtility(lua_State* L) {
         .Static("RectangleContainsScreenPoint", RectangleContainsScreenPoint);
 }
 
+// The outline as a list view of copies of its points; written with a list view or a 1-based table of 2D
+// vectors, refused whole if one is not.
+int GetPolygonPoints(lua_State* L) {
+    PushList(L, Args(L).Self<Engine::PolygonCollider2D>().points);
+    return 1;
+}
+
+int SetPolygonPoints(lua_State* L) {
+    Args a(L);
+    Engine::PolygonCollider2D& collider = a.Self<Engine::PolygonCollider2D>();
+    ViewArgToTable(L, 2);
+    if (!lua_istable(L, 2)) throw ArgError(2, "a list or a table of 2D vectors expected");
+    std::vector<Engine::Vector2> points;
+    const int n = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, 2, i);
+        try {
+            points.push_back(Args(L).Vector2(lua_gettop(L)));
+        } catch (const ArgError&) {
+            lua_pop(L, 1);
+            throw ArgError(2, "point " + std::to_string(i) + " is not a 2D vector");
+        }
+        lua_pop(L, 1);
+    }
+    collider.points = std::move(points);
+    return 0;
+}
+
+void RegisterCollider(lua_State* L) {
+    using Engine::PolygonCollider2D;
+    ClassBuilder(L, "Engine.PolygonCollider2D", "Engine.Component")
+        .Type<PolygonCollider2D>()
+        .Field<&PolygonCollider2D::offset>("offset")
+        .Property("points", GetPolygonPoints, SetPolygonPoints)
+        .Method("OverlapPoint", Bind<&PolygonCollider2D::OverlapPoint>);
+}
+
 }  // namespace
 
 void RegisterGeometry(lua_State* L) {
     RegisterCamera(L);
     RegisterCanvas(L);
     RegisterRectTransformUtility(L);
+    RegisterCollider(L);
 }
 
 }  // namespace Lua::Api

@@ -45,5 +45,12 @@ TEST(DropdownApi, ScriptsSetTheOptionsAndTheValueAndHearTheChange) {
     EXPECT_TRUE(d.dropdown->IsExpanded());
     EXPECT_EQ(Eval(*state, "dd:Hide() return tostring(dd.IsExpanded)"), "false");
     EXPECT_EQ(d.dropdown->blocker(), nullptr);
+
+    // An event a script made and assigned is the one the dropdown raises.
+    EXPECT_EQ(Eval(*state,
+                   "local e = Engine.Events.EventInt.New() mine = -1 "
+                   "e:AddListener(function(v) mine = v end) dd.onValueChanged = e dd.value = 0 "
+                   "return mine .. ' ' .. #heard"),
+              "0 1");
     state->Dispose();
 }

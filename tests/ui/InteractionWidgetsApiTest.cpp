@@ -77,14 +77,23 @@ TEST(InteractionWidgetsApi, AScriptHearsTheDragPhasesOfADraggableWithThePointerD
               // The module marks the pointer as dragging after the begin and clears it after the end.
               "begin 130,50; pbegin 130,50 -1 false; drag 130,50; pdrag 130,50 -1 true; "
               "drag 150,60; pdrag 150,60 -1 true; end 150,60; pend 150,60 -1 true");
-    // The script-made events are of the kinds the fields hold: C++ invokes them and scripts hear it.
-    Engine::EventSystems::PointerEventData data(nullptr);
-    data.position = {7, 8};
+    // A script-made event assigned to a field is the one the widget raises.
     EXPECT_EQ(Eval(*state,
+                   "local d = Engine.GameObject.Find('Drag'):GetComponent('Draggable') "
                    "got = '' madeP:AddListener(function(e) got = e.position.x .. ',' .. e.position.y end) "
+                   "d.onPointerDrag = madeP d.onDrag = madeD "
                    "return madeP.listenerCount"),
               "1");
     EXPECT_EQ(drag.onPointerDrag.listenerCount(), 1u);
+    EXPECT_EQ(drag.onDrag.listenerCount(), 0u);
+    Engine::EventSystems::PointerEventData data(nullptr);
+    data.position = {7, 8};
+    drag.OnDrag(data);
+    EXPECT_EQ(Eval(*state, "return got"), "7,8");
+    EXPECT_NE(
+        LuaTest::ErrorOf(*state, "Engine.GameObject.Find('Drag'):GetComponent('Draggable').onDrag = madeP")
+            .find("event expected"),
+        std::string::npos);
     state->Dispose();
 }
 

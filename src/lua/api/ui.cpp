@@ -359,7 +359,7 @@ void RegisterDropdown(lua_State* L) {
         .Property("itemImage", GetRef<&Dropdown::itemImage>, SetRef<&Dropdown::itemImage>)
         .Property("options", GetOptions, SetOptions)
         .Property("value", Bind<&Dropdown::value>, Bind<&Dropdown::SetValue>)
-        .Property("onValueChanged", GetEvent<&Dropdown::onValueChanged>)
+        .Property("onValueChanged", GetEvent<&Dropdown::onValueChanged>, SetEvent<&Dropdown::onValueChanged>)
         .Property("IsExpanded", Bind<&Dropdown::IsExpanded>)
         .Method("SetValueWithoutNotify", Bind<&Dropdown::SetValueWithoutNotify>)
         .Method("RefreshShownValue", Bind<&Dropdown::RefreshShownValue>)

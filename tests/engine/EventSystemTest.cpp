@@ -2,15 +2,8 @@
 // releases and clicks of buttons from the engine's input.
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/UiScene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/InputModule.h"
-#include "engine/ui/Widgets.h"
 
 using namespace Engine;
 using Engine::EventSystems::EventSystem;
@@ -19,59 +12,14 @@ using Engine::EventSystems::RaycastResult;
 
 namespace {
 
-// A 200x100 screen and canvases of that reference size, so canvas units are pixels.
-struct Scene {
-    World world;
-    Scene(int width = 200, int height = 100) {
-        Screen::SetResolution(width, height);
-        Input::Reset();
-    }
-    ~Scene() {
-        Input::Reset();
-        Screen::SetResolution(1280, 720);
-    }
-    GameObject& Canvas(const std::string& name, int sortingOrder = 0, bool raycaster = true) {
-        GameObject& go = GameObject::Create(name, nullptr, true);
-        go.AddComponent<UI::Canvas>().sortingOrder = sortingOrder;
-        go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
-        if (raycaster) go.AddComponent<UI::GraphicRaycaster>();
-        return go;
-    }
-    // A child around the parent's centre with an image that is a raycast target.
-    GameObject& Box(const std::string& name, GameObject& parent, Vector2 position, Vector2 size) {
-        GameObject& go = GameObject::Create(name, &parent, true);
-        go.rectTransform()->SetAnchoredPosition(position);
-        go.rectTransform()->SetSizeDelta(size);
-        go.AddComponent<UI::Image>();
-        return go;
-    }
+// The shared interface scene (a 200x100 screen, canvas units are pixels) with buttons that count clicks.
+struct Scene : UiTest::UiScene {
+    using UiScene::UiScene;
     UI::Button& ButtonAt(const std::string& name, GameObject& parent, Vector2 position, Vector2 size,
                          int& clicks) {
         auto& button = Box(name, parent, position, size).AddComponent<UI::Button>();
         button.onClick.AddListener([&clicks] { ++clicks; });
         return button;
-    }
-    EventSystem& Events() {
-        GameObject& go = GameObject::Create("EventSystem");
-        go.AddComponent<EventSystems::StandaloneInputModule>();
-        return go.AddComponent<EventSystem>();
-    }
-    // One frame with the pointer events the host delivered before it.
-    void Frame() {
-        world.Step(1.0 / 60);
-        Input::EndFrame();
-    }
-    void Tap(Vector2 at) {
-        Input::PointerDown(0, at);
-        Input::PointerUp(0, at);
-        Frame();
-    }
-    std::string TopmostAt(Vector2 at) {
-        std::vector<RaycastResult> hits;
-        PointerEventData data;
-        data.position = at;
-        GameObject::Find("EventSystem")->GetComponent<EventSystem>()->RaycastAll(data, hits);
-        return hits.empty() ? "" : hits.front().gameObject->name();
     }
 };
 

@@ -28,11 +28,12 @@ struct UiScene {
         Input::Reset();
         Screen::SetResolution(1280, 720);
     }
-    GameObject& Canvas(const std::string& name, int sortingOrder = 0) {
+    // A canvas the pointer hits through its GraphicRaycaster, unless `raycaster` is false.
+    GameObject& Canvas(const std::string& name, int sortingOrder = 0, bool raycaster = true) {
         GameObject& go = GameObject::Create(name, nullptr, true);
         go.AddComponent<UI::Canvas>().sortingOrder = sortingOrder;
         go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
-        go.AddComponent<UI::GraphicRaycaster>();
+        if (raycaster) go.AddComponent<UI::GraphicRaycaster>();
         return go;
     }
     // A child around the parent's centre; with an image that is a raycast target unless `image` is false.

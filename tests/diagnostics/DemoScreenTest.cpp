@@ -12,36 +12,13 @@
 #include "engine/World.h"
 #include "engine/render/GuiFrame.h"
 #include "engine/render/ScreenCapture.h"
-#include "sdk/TapDBClient.h"
+#include "support/RecordingTapDB.h"
 
 using namespace Engine;
 
 namespace {
 
-class RecordingClient : public Sdk::TapDBClient {
-public:
-    void onStart(const std::string& appId, const std::string&, const std::string&, bool permission) override {
-        calls.push_back("onStart " + appId + (permission ? " asking" : ""));
-    }
-    void setUser(const std::string& id, int type, int sex, int age, const std::string& name) override {
-        calls.push_back("setUser " + id + " " + std::to_string(type) + " " + std::to_string(sex) + " " +
-                        std::to_string(age) + " " + name);
-    }
-    void setLevel(int level) override { calls.push_back("setLevel " + std::to_string(level)); }
-    void setServer(const std::string& server) override { calls.push_back("setServer " + server); }
-    void onResume() override { calls.push_back("onResume"); }
-    void onStop() override { calls.push_back("onStop"); }
-    void setHost(const std::string&) override { calls.push_back("setHost"); }
-    void setCustomEventHost(const std::string&) override { calls.push_back("setCustomEventHost"); }
-    void onEvent(const std::string& code, const std::optional<Sdk::EventProperties>& properties) override {
-        std::string call = "onEvent " + code;
-        if (properties)
-            for (const auto& [name, value] : *properties) call += " " + name + "=" + value;
-        calls.push_back(call);
-    }
-    void onQuit() override { calls.push_back("onQuit"); }
-    std::vector<std::string> calls;
-};
+using RecordingClient = TestSupport::RecordingTapDB;
 
 class DemoScreen : public ::testing::Test {
 protected:
@@ -75,8 +52,8 @@ TEST_F(DemoScreen, EachOperationMakesExactlyItsOwnCall) {
                                                "onStop",
                                                "setHost",
                                                "setCustomEventHost",
-                                               "onEvent demo_event",
-                                               "onEvent demo_event count=1 item=sword"};
+                                               "onEvent demo_event none",
+                                               "onEvent demo_event {[count=1][item=sword]}"};
     ASSERT_EQ(expected.size(), static_cast<size_t>(demo::kOperationCount));
     demo screen;
     for (int i = 0; i < demo::kOperationCount; ++i) {

@@ -9,38 +9,17 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "sdk/TapDBClient.h"
 #include "shell/BuildSettings.h"
 #include "shell/GlobalDefine.h"
 #include "shell/Provider.h"
 #include "shell/entry/Main.h"
+#include "support/RecordingTapDB.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingClient : public Sdk::TapDBClient {
-public:
-    void onStart(const std::string& appId, const std::string& channel, const std::string& gameVersion,
-                 bool requestPermission) override {
-        calls.push_back("onStart " + appId + " " + channel + " " + gameVersion +
-                        (requestPermission ? " true" : ""));
-    }
-    void setUser(const std::string&, int, int, int, const std::string&) override {
-        calls.push_back("setUser");
-    }
-    void setLevel(int) override { calls.push_back("setLevel"); }
-    void setServer(const std::string&) override { calls.push_back("setServer"); }
-    void onResume() override { calls.push_back("onResume"); }
-    void onStop() override { calls.push_back("onStop"); }
-    void setHost(const std::string&) override { calls.push_back("setHost"); }
-    void setCustomEventHost(const std::string&) override { calls.push_back("setCustomEventHost"); }
-    void onEvent(const std::string&, const std::optional<Sdk::EventProperties>&) override {
-        calls.push_back("onEvent");
-    }
-    void onQuit() override { calls.push_back("onQuit"); }
-    std::vector<std::string> calls;
-};
+using RecordingClient = TestSupport::RecordingTapDB;
 
 class MainAnalyticsTest : public ::testing::TestWithParam<std::string> {
 protected:

@@ -36,22 +36,6 @@ Net::Bytes EchoFrame(uint32_t sequence, size_t payload = 4) {
     return Frame(Text(e.SerializeAsString()));
 }
 
-int Connect(uint16_t port, int receiveBuffer = 0) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
 // Sends all of `data` without blocking for long: false when the connection failed or `stop` was set.
 bool SendAll(int fd, const Net::Bytes& data, const std::atomic<bool>& stop) {
     size_t sent = 0;
@@ -85,7 +69,7 @@ struct Storm {
 
 void Churn(Storm& s, int count) {
     for (int i = 0; i < count && !s.stop.load(); ++i) {
-        Peer peer(Connect(s.port));
+        Peer peer(ConnectLoopback(s.port));
         bool ok = peer.IsOpen();
         if (ok) {
             peer.Write(EchoFrame(static_cast<uint32_t>(i)));
@@ -99,7 +83,7 @@ void Churn(Storm& s, int count) {
 void NeverRead(Storm& s) {
     auto request = EchoFrame(0, 16 * 1024);
     while (!s.stop.load()) {
-        int fd = Connect(s.port, 4096);
+        int fd = ConnectLoopback(s.port, 4096);
         if (fd < 0) continue;
         s.nonReaderConnections.fetch_add(1);
         while (!s.stop.load() && SendAll(fd, request, s.stop)) std::this_thread::sleep_for(20ms);
@@ -115,7 +99,7 @@ void Flood(Storm& s) {
         batch.insert(batch.end(), frame.begin(), frame.end());
     }
     while (!s.stop.load()) {
-        int fd = Connect(s.port);
+        int fd = ConnectLoopback(s.port);
         if (fd < 0) continue;
         s.floodConnections.fetch_add(1);
         std::thread reader([&s, fd] {
@@ -137,7 +121,7 @@ void Flood(Storm& s) {
 void DripFeed(Storm& s) {
     const std::string head = "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
     while (!s.stop.load()) {
-        int fd = Connect(s.httpPort);
+        int fd = ConnectLoopback(s.httpPort);
         if (fd < 0) continue;
         s.dripConnections.fetch_add(1);
         bool open = SendAll(fd, Text(head), s.stop);
@@ -154,7 +138,7 @@ void DripFeed(Storm& s) {
 // A fair HTTP client: a login every 250 ms, each answered.
 void FairHttp(Storm& s) {
     while (!s.stop.load()) {
-        Peer peer(Connect(s.httpPort));
+        Peer peer(ConnectLoopback(s.httpPort));
         bool ok = peer.IsOpen();
         if (ok) {
             peer.Write(Text(TestSupport::RawPost("/login", "{}")));
@@ -181,7 +165,7 @@ TEST(GameServerStorm, AWellBehavedClientStaysQuickAndTheServerStaysSmall) {
     ASSERT_GT(s.port, 0);
     ASSERT_GT(s.httpPort, 0);
 
-    Peer fair(Connect(s.port));
+    Peer fair(ConnectLoopback(s.port));
     ASSERT_TRUE(fair.IsOpen());
     std::vector<std::thread> threads;
     for (int i = 0; i < kChurners; ++i) threads.emplace_back(Churn, std::ref(s), 1000 / kChurners);

@@ -107,15 +107,6 @@ struct Harness {
     std::vector<std::shared_ptr<NetworkEventArgs>> events;
 };
 
-size_t ThreadCount() {
-    size_t n = 0;
-    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
-}
-
 // Lowers the descriptor limit to the lowest free descriptor, so that no new one can be opened.
 class NoMoreDescriptors {
 public:

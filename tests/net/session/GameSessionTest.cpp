@@ -18,15 +18,6 @@ bool PumpSession(GameSession& session, const std::function<bool()>& done) {
     return PumpUntil(done, [&] { session.Update(); });
 }
 
-size_t ThreadCount() {
-    size_t n = 0;
-    for (auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
-}
-
 // The process's resident memory.
 int64_t ResidentBytes() {
     long pages = 0, resident = 0;

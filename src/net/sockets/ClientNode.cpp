@@ -32,32 +32,7 @@ void ClientNode::Update() {
     // frame, and what it sends meanwhile waits for the next Update.
     const uint64_t end = BeginPump();
     std::shared_ptr<NetworkEventArgs> event;
-    while (NextEvent(event, end)) {
-        auto& args = *event;
-        switch (args.Type) {
-            case NetworkEventType::Connect:
-                _network->OnConnect(args);
-                break;
-            case NetworkEventType::ConnectFailed:
-                _network->OnConnectFailed(args);
-                break;
-            case NetworkEventType::Disconnect:
-                _network->OnDisconnect(args);
-                break;
-            case NetworkEventType::Receive:
-                OnReceiveMessage(args);
-                // Frees room in the connection's hold, so a held receive goes on.
-                if (args.Message)
-                    _network->Dispatched(args.Socket, static_cast<int64_t>(args.Message->Data.size()) +
-                                                          MessageProcessor::MESSAGE_CONTENT_LENGTH_SIZE);
-                break;
-            case NetworkEventType::Close:
-                _network->OnClose(args);
-                break;
-            default:
-                break;
-        }
-    }
+    while (NextEvent(event, end)) Dispatch(*event);
 }
 
 void ClientNode::Disconnect() {

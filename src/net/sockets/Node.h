@@ -47,6 +47,9 @@ protected:
     bool NextEvent(std::shared_ptr<NetworkEventArgs>& args, uint64_t end);
     // Without a share: takes further events a batch at a time until the queue is empty.
     bool NextEvent(std::shared_ptr<NetworkEventArgs>& args);
+    // Hands one event to its network's handler (a received message to OnReceiveMessage, then frees its
+    // room in the connection's hold so a held receive goes on).
+    void Dispatch(NetworkEventArgs& args);
 
     std::deque<std::shared_ptr<NetworkEventArgs>> _pendingEvents;  // taken from the processor, not dispatched
     uint64_t _takenEvents = 0;                                     // events ever taken from the processor

@@ -21,27 +21,7 @@ void ServerNode::Init() {
 void ServerNode::Update() {
     // Drains until nothing is left, so events that arrive during the pump are dispatched too.
     std::shared_ptr<NetworkEventArgs> event;
-    while (NextEvent(event)) {
-        auto& args = *event;
-        switch (args.Type) {
-            case NetworkEventType::Accept:
-                _network->OnAccept(args);
-                break;
-            case NetworkEventType::Disconnect:
-                _network->OnDisconnect(args);
-                break;
-            case NetworkEventType::Receive:
-                OnReceiveMessage(args);
-                if (args.Message)
-                    _network->Dispatched(args.Socket, static_cast<int64_t>(args.Message->Data.size()) + 4);
-                break;
-            case NetworkEventType::Close:
-                _network->OnClose(args);
-                break;
-            default:
-                break;
-        }
-    }
+    while (NextEvent(event)) Dispatch(*event);
 }
 
 void ServerNode::OnAccept(Network&, NetworkEventArgs&) {}

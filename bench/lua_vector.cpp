@@ -10,8 +10,9 @@
 
 namespace {
 
-// Each chunk returns run(n), which adds n times and returns a component so the work is used, and
-// garbage(n), the kilobytes allocated by n additions with the collector stopped.
+// Each loop defines run(n), which adds n times and returns a component so the work is used; kMeasured,
+// appended to it, makes the chunk return run and garbage(n), the kilobytes allocated by n additions with
+// the collector stopped.
 const char* const kVector3Loop = R"lua(
 local V3 = Engine.Vector3
 local function run(n)
@@ -19,16 +20,6 @@ local function run(n)
     for _ = 1, n do a = a + b end
     return a.x
 end
-local function garbage(n)
-    collectgarbage("collect")
-    collectgarbage("stop")
-    local before = collectgarbage("count")
-    run(n)
-    local used = collectgarbage("count") - before
-    collectgarbage("restart")
-    return used
-end
-return run, garbage
 )lua";
 
 const char* const kPlainTableLoop = R"lua(
@@ -40,6 +31,9 @@ local function run(n)
     for _ = 1, n do a = a + b end
     return a.x
 end
+)lua";
+
+const char* const kMeasured = R"lua(
 local function garbage(n)
     collectgarbage("collect")
     collectgarbage("stop")
@@ -57,9 +51,9 @@ struct Loop {
     int garbage = LUA_NOREF;
 };
 
-Loop Load(lua_State* L, const char* code, const char* name) {
-    if (luaL_loadbuffer(L, code, std::char_traits<char>::length(code), name) != 0 ||
-        lua_pcall(L, 0, 2, 0) != 0) {
+Loop Load(lua_State* L, const char* body, const char* name) {
+    const std::string code = std::string(body) + kMeasured;
+    if (luaL_loadbuffer(L, code.data(), code.size(), name) != 0 || lua_pcall(L, 0, 2, 0) != 0) {
         std::fprintf(stderr, "%s: %s\n", name, lua_tostring(L, -1));
         std::exit(1);
     }

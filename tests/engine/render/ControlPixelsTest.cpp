@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -18,8 +19,8 @@ using namespace Engine::Render;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
+using RenderTest::kBlue;
+using RenderTest::kRed;
 
 struct Screen200x100 {
     World world;

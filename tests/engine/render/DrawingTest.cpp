@@ -17,6 +17,7 @@
 #include "engine/render/Golden.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Quad.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/RectMask2D.h"
@@ -28,25 +29,16 @@ using TestSupport::MatchesGolden;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255}, kClear = UIRenderer::ClearColor;
+using RenderTest::kBlue;
+using RenderTest::kGreen;
+using RenderTest::kRed;
+using RenderTest::kWhite;
+using RenderTest::Near;
+constexpr Color32 kClear = UIRenderer::ClearColor;
 
-bool Near(Color32 a, Color32 b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-// An 8x8 picture in quadrants: red top left, green top right, blue bottom left, white bottom right.
+// The quadrant picture as a bundle texture.
 std::unique_ptr<Texture> QuadrantTexture() {
-    PixelImage picture(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            Color32 c = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite);
-            uint8_t* p = &picture.rgba[(y * 8 + x) * 4];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    std::vector<uint8_t> png = EncodePng(picture);
-    return std::make_unique<Texture>("quadrants.png", std::string(png.begin(), png.end()), 8, 8);
+    return std::make_unique<Texture>("quadrants.png", RenderTest::QuadrantPng(), 8, 8);
 }
 
 void Place(GameObject& go, Vector2 position, Vector2 size) {

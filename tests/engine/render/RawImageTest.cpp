@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Widgets.h"
@@ -18,25 +19,14 @@ using namespace Engine::Render;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255};
-
-// An 8x8 picture in quadrants: red top left, green top right, blue bottom left, white bottom right.
-std::string QuadrantPng() {
-    PixelImage picture(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            Color32 c = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite);
-            uint8_t* p = &picture.rgba[(y * 8 + x) * 4];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    std::vector<uint8_t> png = EncodePng(picture);
-    return {png.begin(), png.end()};
-}
+using RenderTest::kBlue;
+using RenderTest::kGreen;
+using RenderTest::kRed;
+using RenderTest::kWhite;
 
 std::unique_ptr<AssetBundle> PictureBundle() {
     AssetBundleWriter writer;
-    writer.AddTexture("quadrants.png", QuadrantPng());
+    writer.AddTexture("quadrants.png", RenderTest::QuadrantPng());
     writer.AddText("note.txt", "not a picture");
     return AssetBundle::LoadFromMemory(writer.ToBytes());
 }

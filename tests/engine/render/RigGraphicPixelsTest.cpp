@@ -14,12 +14,14 @@
 #include "engine/World.h"
 #include "engine/render/Golden.h"
 #include "engine/render/PixelImage.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/rig/RigGraphic.h"
 #include "engine/ui/Widgets.h"
 
 using namespace Engine;
 using namespace Engine::Render;
+using RenderTest::Near;
 using TestSupport::MatchesGolden;
 
 namespace {
@@ -42,11 +44,6 @@ std::unique_ptr<Texture> WhiteTexture() {
     std::fill(picture.rgba.begin(), picture.rgba.end(), uint8_t{255});
     std::vector<uint8_t> png = EncodePng(picture);
     return std::make_unique<Texture>("white.png", std::string(png.begin(), png.end()), 8, 8);
-}
-
-bool Near(Color32 a, Color32 b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
 }
 
 struct RigScreen {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/render/TestPictures.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Widgets.h"
@@ -13,8 +14,8 @@ using namespace Engine::Render;
 
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
+using RenderTest::kBlue;
+using RenderTest::kRed;
 constexpr Color32 kClear = UIRenderer::ClearColor;
 
 GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0, Vector2 reference = {200, 100}) {

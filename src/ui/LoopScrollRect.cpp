@@ -262,10 +262,18 @@ void LoopScrollRect::ReturnAll() {
     _cells.clear();
 }
 
+void LoopScrollRect::AdoptCells() {
+    std::vector<Engine::Ref<GameObject>> adopted = std::move(_adopted);
+    _adopted.clear();
+    for (auto& cell : adopted)
+        if (cell) ReturnCell(cell);
+}
+
 void LoopScrollRect::UpdateCells() {
     RectTransform* c = content.get();
     if (!c || _updating) return;
     _updating = true;
+    AdoptCells();
     ApplyLayout();
     const Layout& l = _layout;
     float offset = 0, viewLength = 0;
@@ -474,6 +482,11 @@ void LoopScrollRect::UpdateScrollbarVisibility() {
     apply(verticalScrollbar(), verticalScrollbarVisibility, 1, verticalScrollbarSpacing);
 }
 
+void LoopScrollRect::OnEnable() {
+    ScrollRect::OnEnable();
+    AdoptCells();
+}
+
 void LoopScrollRect::OnDisable() {
     ScrollRect::OnDisable();
     _scrollingTo = false;
@@ -539,6 +552,13 @@ void LoopScrollRect::Deserialize(const nlohmann::json& f, Engine::SceneLoadConte
         for (size_t i = 0; i < indexes.size() && i < _separatorIndex.size(); ++i)
             if (indexes[i].is_number_integer()) _separatorIndex[i] = indexes[i].get<int>();
     }
+    // A copy's cells (the original's, copied with its content): given to the cell source once enabled.
+    _adopted.clear();
+    if (f.contains("cells") && f["cells"].is_array())
+        for (const auto& entry : f["cells"])
+            if (entry.is_string())
+                if (GameObject* cell = ctx.ResolveObject(entry.get<std::string>()))
+                    _adopted.emplace_back(cell);
     _laidOut = false;
 }
 
@@ -567,4 +587,15 @@ void LoopScrollRect::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx)
     std::vector<int> indexes = _separatorIndex;
     indexes.resize(separators.size(), -1);
     f["separatorIndexes"] = indexes;
+    // The cells under the content, so a copy takes its copies of them for reuse instead of showing them.
+    nlohmann::json cells = nlohmann::json::array();
+    RectTransform* c = content.get();
+    auto add = [&](const Engine::Ref<GameObject>& cell) {
+        if (cell && c && cell->transform().parent() == c) cells.push_back(ctx.Reference(cell.get()));
+    };
+    for (const auto& cell : _cells) add(cell);
+    if (prefabSource)
+        for (const auto& cell : prefabSource->pool()) add(cell);
+    for (const auto& cell : _adopted) add(cell);
+    f["cells"] = std::move(cells);
 }

@@ -36,6 +36,7 @@ public:
     void Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, Engine::SceneSaveContext& context) const override;
     void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     std::shared_ptr<LoopScrollPrefabSource> prefabSource = std::make_shared<LoopScrollPrefabSource>();
@@ -138,12 +139,15 @@ private:
     void ApplyLayout();
     void UpdateScrollbarVisibility();
     void StartRefill(float offsetWanted);
+    void AdoptCells();
 
     Layout _layout;
     bool _laidOut = false;
     std::deque<Engine::Ref<Engine::GameObject>> _cells;
     int _first = 0;
     std::vector<int> _separatorIndex;
+    // Cells a copy of a list came with (its original's, live or kept): kept for reuse, never left showing.
+    std::vector<Engine::Ref<Engine::GameObject>> _adopted;
     bool _updating = false;  // a cell's callback asking for cells waits for the update it is in
     bool _warnedNoCells = false;
     bool _scrollingTo = false;

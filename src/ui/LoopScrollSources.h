@@ -28,6 +28,7 @@ public:
     void ClearPool();
 
     size_t pooledCount() const { return _pool.size(); }
+    const std::vector<Engine::Ref<Engine::GameObject>>& pool() const { return _pool; }
     // Copies made so far: a list that reuses its cells stops making them after its first fill.
     int createdCount() const { return _created; }
 

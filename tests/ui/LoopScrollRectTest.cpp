@@ -372,6 +372,8 @@ TEST_F(LoopList, ACopyOfTheListKeepsItsSettingsAndItsOwnPrefab) {
     list->cellsPerRow = 2;
     list->reverseDirection = true;
     list->SetRubberScale(0.5f);
+    list->RefreshCells();  // reversed, at the content's far end: cells 12 to 24
+    ASSERT_EQ(list->liveCells().size(), 13u);
     GameObject& copy = Engine::Instantiate(view);
     auto* other = copy.GetComponent<LoopScrollRect>();
     ASSERT_NE(other, nullptr);
@@ -382,6 +384,14 @@ TEST_F(LoopList, ACopyOfTheListKeepsItsSettingsAndItsOwnPrefab) {
     ASSERT_NE(other->prefabSource->prefab.get(), nullptr);
     EXPECT_NE(other->prefabSource->prefab.get(), &prefab);  // the copy's own template
     EXPECT_EQ(other->prefabSource->prefab->name(), "Cell");
+    // The copies of the original's cells are kept for the copy's own, never left showing.
+    RectTransform* otherContent = other->content.get();
+    ASSERT_NE(otherContent, nullptr);
+    EXPECT_NE(otherContent, content);
+    for (GameObject* cell : otherContent->gameObject().children()) EXPECT_FALSE(cell->activeSelf());
+    other->RefillCells(0);
+    EXPECT_EQ(otherContent->gameObject().children().size(), 14u);  // seven rows of two from the start
+    EXPECT_EQ(other->prefabSource->createdCount(), 1);             // the thirteen copies reused
 }
 
 TEST(LoopListPixels, TheLiveCellsDrawTheirRowsInsideTheViewAndTheSpareRowIsMasked) {

@@ -151,3 +151,19 @@ TEST_F(RigGraphicTest, DocumentInPlaceOfAnAssetIsReadFromTheSceneAndWrittenBack)
     EXPECT_EQ(errors, (std::vector<std::string>{
                           "RigGraphic Circle: rig document: bone \"a\": parent \"b\" is not a bone"}));
 }
+
+TEST_F(RigGraphicTest, StartingAnimationWaitsForADocumentFoundLate) {
+    auto circle = std::move(assets["circle.rig.json"]);
+    assets.erase("circle.rig.json");
+    RigGraphic& rig = Load(R"({"rigData": "circle.rig.json", "animation": "animation", "loop": false})");
+    world.Step(0.1);
+    world.Step(0.1);
+    EXPECT_EQ(rig.animationState().GetCurrent(0), nullptr);
+    assets["circle.rig.json"] = std::move(circle);  // the resources are read now
+    world.Step(0.1);
+    TrackEntryPtr entry = rig.animationState().GetCurrent(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->animationName(), "animation");
+    EXPECT_NEAR(entry->trackTime(), 0.1f, 1e-5f);  // from the frame that found it
+    EXPECT_TRUE(errors.empty());
+}

@@ -104,10 +104,20 @@ const std::shared_ptr<AnimationState>& RigGraphic::sharedAnimationState() {
 }
 
 void RigGraphic::Start() {
-    if (!animation.empty()) animationState().SetAnimation(0, animation, loop);
+    // A document that nothing holds yet (the resources are read after the boot scene starts) plays its
+    // starting animation once it is found.
+    _startPending = !animation.empty();
+    PlayStartingAnimation();
+}
+
+void RigGraphic::PlayStartingAnimation() {
+    if (!_startPending || !data()) return;
+    _startPending = false;
+    animationState().SetAnimation(0, animation, loop);
 }
 
 void RigGraphic::Update() {
+    PlayStartingAnimation();
     Resolve();
     _state->Update(static_cast<float>(Time::deltaTime()));
 }

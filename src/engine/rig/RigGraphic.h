@@ -32,7 +32,8 @@ public:
         return typeName == "RigGraphic" || Graphic::IsA(typeName);
     }
     // Fields: "rigData" (the document's asset name), "rig" (the document itself, in place of an asset; null
-    // for none), "animation" (played on track 0 before the first frame; "" for none), "loop" (whether it
+    // for none), "animation" (played on track 0 before the first frame, or in the first frame that finds
+    // the document; "" for none), "loop" (whether it
     // loops), "timeScale" (the animation state's). A document in "rig" that does not read is one error line.
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
@@ -65,11 +66,13 @@ public:
 
 private:
     void Resolve() const;
+    void PlayStartingAnimation();
     void Hold(std::shared_ptr<const RigData> data) const;
 
     std::string _rigDataName;
     std::unique_ptr<nlohmann::json> _document;  // the "rig" field, kept to be written back
     mutable bool _givenUp = false;              // the named document did not read
+    bool _startPending = false;                 // the starting animation waits for the document
     mutable std::shared_ptr<const RigData> _data;
     std::shared_ptr<AnimationState> _state;
     mutable std::unique_ptr<Skeleton> _skeleton;

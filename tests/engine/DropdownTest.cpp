@@ -164,3 +164,25 @@ TEST(Dropdown, DestroyingItWhileShownTakesTheListAndTheBlockerWithIt) {
     EXPECT_EQ(d.s.TopmostAt({5, 5}), "");
     d.s.Tap({5, 5});  // nothing left to answer it
 }
+
+namespace {
+// A dropdown whose second item cannot be made.
+struct SecondItemFails : UI::Dropdown {
+    int made = 0;
+    GameObject& CreateItem(GameObject& itemTemplate) override {
+        if (++made == 2) throw std::runtime_error("no second item");
+        return Dropdown::CreateItem(itemTemplate);
+    }
+};
+}  // namespace
+
+TEST(Dropdown, AnItemThatCannotBeMadeIsLeftOutAndTheOthersKeepTheirOptions) {
+    DropdownScene<SecondItemFails> d;
+    d.s.Tap({100, 85});
+    ASSERT_TRUE(d.dropdown->IsExpanded());
+    ASSERT_EQ(d.dropdown->items().size(), 2u);
+    EXPECT_EQ(d.Item(1).name(), "Item 2: C");
+    d.s.Tap(d.ScreenOf(d.Item(1)));
+    EXPECT_EQ(d.changes, (std::vector<int>{2}));
+    EXPECT_EQ(d.caption->text, "C");
+}

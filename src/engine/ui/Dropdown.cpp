@@ -301,6 +301,7 @@ void Dropdown::Show() {
             item = &CreateItem(*itemTemplate);
         } catch (const std::exception& e) {
             Debug::LogError("Dropdown " + gameObject().name() + ": an item could not be made: " + e.what());
+            _items.emplace_back(nullptr);  // the items stay at their options' indices
             continue;
         }
         item->SetActive(true);
@@ -315,7 +316,10 @@ void Dropdown::Show() {
                     image->SetEnabled(data.hasImage());
                 }
         Toggle* toggle = item->GetComponent<Toggle>();
-        if (!toggle || !item->rectTransform()) continue;
+        if (!toggle || !item->rectTransform()) {  // a replaced CreateItem made something else
+            _items.emplace_back(nullptr);
+            continue;
+        }
         toggle->SetIsOnWithoutNotify(_value == i);
         toggle->onValueChanged.AddListener([self, i](bool) {
             if (Dropdown* d = self.get()) d->OnSelectItem(i);

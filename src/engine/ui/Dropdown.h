@@ -84,7 +84,7 @@ public:
     bool IsExpanded() const { return _list.get() != nullptr; }
     GameObject* list() const { return _list.get(); }
     GameObject* blocker() const { return _blocker.get(); }
-    // The items of the shown list, in option order.
+    // The items of the shown list, in option order (an item that could not be made is left out).
     std::vector<Toggle*> items() const;
 
     void OnPointerClick(EventSystems::PointerEventData& eventData) override;
@@ -117,7 +117,7 @@ private:
     int _value = 0;
     Ref<GameObject> _list;
     Ref<GameObject> _blocker;
-    std::vector<Ref<Toggle>> _items;
+    std::vector<Ref<Toggle>> _items;  // one per option, null where an item could not be made
     bool _selecting = false;
 };
 

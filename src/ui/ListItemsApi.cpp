@@ -26,20 +26,13 @@ int GetTriggerIds(lua_State* L) {
 int SetTriggerIds(lua_State* L) {
     Args a(L);
     RedDot& dot = a.Self<RedDot>();
-    ViewArgToTable(L, 2);
-    if (!lua_istable(L, 2)) throw ArgError(2, "a list or table of integers expected");
-    std::vector<int32_t> ids;
-    const int n = static_cast<int>(lua_objlen(L, 2));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, 2, i);
-        if (!lua_isnumber(L, -1)) {
-            lua_pop(L, 1);
-            throw ArgError(2, "item " + std::to_string(i) + " is not an integer");
-        }
-        ids.push_back(static_cast<int32_t>(lua_tointeger(L, -1)));
-        lua_pop(L, 1);
-    }
-    dot.SetTriggerIds(std::move(ids));
+    dot.SetTriggerIds(ReadListArg<int32_t>(
+        L, 2, "a list or table of integers expected",
+        [](lua_State* S) -> std::optional<int32_t> {
+            if (!lua_isnumber(S, -1)) return std::nullopt;
+            return static_cast<int32_t>(lua_tointeger(S, -1));
+        },
+        [](int i) { return "item " + std::to_string(i) + " is not an integer"; }));
     return 0;
 }
 

@@ -159,21 +159,16 @@ int GetPolygonPoints(lua_State* L) {
 int SetPolygonPoints(lua_State* L) {
     Args a(L);
     Engine::PolygonCollider2D& collider = a.Self<Engine::PolygonCollider2D>();
-    ViewArgToTable(L, 2);
-    if (!lua_istable(L, 2)) throw ArgError(2, "a list or a table of 2D vectors expected");
-    std::vector<Engine::Vector2> points;
-    const int n = static_cast<int>(lua_objlen(L, 2));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, 2, i);
-        try {
-            points.push_back(Args(L).Vector2(lua_gettop(L)));
-        } catch (const ArgError&) {
-            lua_pop(L, 1);
-            throw ArgError(2, "point " + std::to_string(i) + " is not a 2D vector");
-        }
-        lua_pop(L, 1);
-    }
-    collider.points = std::move(points);
+    collider.points = ReadListArg<Engine::Vector2>(
+        L, 2, "a list or a table of 2D vectors expected",
+        [](lua_State* S) -> std::optional<Engine::Vector2> {
+            try {
+                return Args(S).Vector2(lua_gettop(S));
+            } catch (const ArgError&) {
+                return std::nullopt;
+            }
+        },
+        [](int i) { return "point " + std::to_string(i) + " is not a 2D vector"; });
     return 0;
 }
 

@@ -290,29 +290,21 @@ int NewOption(lua_State* L) {
 
 // The options of a list view or 1-based table at `index`: option data (copied), texts, or pictures.
 std::vector<Option> ReadOptions(lua_State* L, int index) {
-    ViewArgToTable(L, index);
-    if (!lua_istable(L, index)) throw ArgError(index, "a list or a table of options expected");
-    std::vector<Option> out;
-    const int n = static_cast<int>(lua_objlen(L, index));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, index, i);
-        Option o;
-        bool ok = true;
-        if (lua_type(L, -1) == LUA_TSTRING) {
-            o.text = lua_tostring(L, -1);
-        } else if (auto* data = static_cast<Option*>(ToPlain(L, -1, typeid(Option)))) {
-            o = *data;
-        } else if (auto* picture = dynamic_cast<Engine::Asset*>(ToEngineObject(L, -1))) {
-            o.picture = picture;
-        } else {
-            ok = false;
-        }
-        lua_pop(L, 1);
-        if (!ok)
-            throw ArgError(index, "option " + std::to_string(i) + " is not an option, a text or a picture");
-        out.push_back(std::move(o));
-    }
-    return out;
+    return ReadListArg<Option>(
+        L, index, "a list or a table of options expected",
+        [](lua_State* S) -> std::optional<Option> {
+            Option o;
+            if (lua_type(S, -1) == LUA_TSTRING)
+                o.text = lua_tostring(S, -1);
+            else if (auto* data = static_cast<Option*>(ToPlain(S, -1, typeid(Option))))
+                o = *data;
+            else if (auto* picture = dynamic_cast<Engine::Asset*>(ToEngineObject(S, -1)))
+                o.picture = picture;
+            else
+                return std::nullopt;
+            return o;
+        },
+        [](int i) { return "option " + std::to_string(i) + " is not an option, a text or a picture"; });
 }
 
 // The options as a list view of copies: changing one changes nothing until the list is set again.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lua/binding/Binding.h"
@@ -48,5 +49,25 @@ void PushListOf(lua_State* L, std::shared_ptr<const std::vector<T>> items, bool 
 // A list view at argument `index` (a positive index) is replaced by its 1-based table (view:ToTable()),
 // so setters taking "a list view or a 1-based table" read one kind; any other value stays as it is.
 void ViewArgToTable(lua_State* L, int index);
+
+// The items of a list view or 1-based table at argument `index` (positive), each read by `item(L)` from
+// the top of the stack, which gives the value or nullopt to refuse it. A value that is no list is refused
+// with `notAList`, a refused item `i` with `refused(i)`: all before the caller changes a thing.
+template <class T, class Item, class Refused>
+std::vector<T> ReadListArg(lua_State* L, int index, const char* notAList, Item&& item, Refused&& refused) {
+    ViewArgToTable(L, index);
+    if (!lua_istable(L, index)) throw ArgError(index, notAList);
+    std::vector<T> items;
+    const int n = static_cast<int>(lua_objlen(L, index));
+    items.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        std::optional<T> value = item(L);
+        lua_pop(L, 1);
+        if (!value) throw ArgError(index, refused(i));
+        items.push_back(std::move(*value));
+    }
+    return items;
+}
 
 }  // namespace Lua

@@ -2,6 +2,7 @@
 // a 0-based list view out; and the getter and setter of a list field of references built on them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,18 +17,13 @@ namespace Lua {
 // is refused before the caller changes a thing.
 template <class T>
 std::vector<T*> ReadObjectList(lua_State* L, int index) {
-    ViewArgToTable(L, index);
-    if (!lua_istable(L, index)) throw ArgError(index, "a list or a table expected");
-    std::vector<T*> items;
-    const int n = static_cast<int>(lua_objlen(L, index));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, index, i);
-        T* item = dynamic_cast<T*>(ToEngineObject(L, -1));
-        lua_pop(L, 1);
-        if (!item) throw ArgError(index, "item " + std::to_string(i) + " is of the wrong kind");
-        items.push_back(item);
-    }
-    return items;
+    return ReadListArg<T*>(
+        L, index, "a list or a table expected",
+        [](lua_State* S) -> std::optional<T*> {
+            if (T* item = dynamic_cast<T*>(ToEngineObject(S, -1))) return item;
+            return std::nullopt;
+        },
+        [](int i) { return "item " + std::to_string(i) + " is of the wrong kind"; });
 }
 
 template <class T>

@@ -24,13 +24,17 @@ build-test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(STRICT)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
+# Line tables are all a sanitizer report needs; full debug information would double the build.
 build-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRA_SANITIZE=ON -DVANTRA_BENCH=OFF $(STRICT)
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DVANTRA_SANITIZE=ON -DVANTRA_BENCH=OFF $(STRICT)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-# The whole tree (library, tests, benchmarks) with clang as well.
+# The whole tree (library, tests, benchmarks) with clang as well, for its warnings: clang warns from its
+# front end, so an unoptimised build without debug information checks as much in half the time.
 build-clang: deps
-	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT)
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 $(STRICT)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 # CI (CI=true) also checks the formatting, builds everything with clang, runs the whole suite under

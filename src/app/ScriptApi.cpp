@@ -15,6 +15,7 @@
 #include "ui/FollowTargetApi.h"
 #include "ui/HUDApi.h"
 #include "ui/InteractionWidgetsApi.h"
+#include "ui/LineApi.h"
 #include "ui/ListItemsApi.h"
 #include "ui/LoopScrollRectApi.h"
 #include "ui/TextEffectsApi.h"
@@ -41,6 +42,7 @@ void SetHostScriptApi() {
     api.push_back(Lua::Api::RegisterInteractionWidgets);
     api.push_back(Lua::Api::RegisterFollowTarget);
     api.push_back(Lua::Api::RegisterUserGuidance);
+    api.push_back(Lua::Api::RegisterLine);
     Lua::Bindings::SetScriptApi(std::move(api));
 }
 

@@ -58,6 +58,9 @@ public:
     // The immediate-mode interface pass (engine/render/Gui.h), after the canvases, every frame while a
     // component that has it is active.
     virtual void OnGUI() {}
+    // On the components of a camera's object, right after that camera has rendered a frame: immediate-mode
+    // drawing (engine/GL.h) here is projected through that camera into the frame.
+    virtual void OnPostRender() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool) {}

@@ -8,8 +8,9 @@ namespace Engine {
 
 class Component;
 
-// The world keeps one list per hook and puts a component only in the lists of the hooks its class overrides,
-// so a component with none of them costs nothing per frame.
+// The world keeps one list per frame hook and puts a component only in the lists of the hooks its class
+// overrides, so a component with none of them costs nothing per frame. PostRender, last, has no list: a
+// camera calls it on its own object's components only.
 enum class Hook : uint8_t {
     FixedUpdate,
     Update,
@@ -18,14 +19,16 @@ enum class Hook : uint8_t {
     ApplicationPause,
     ApplicationQuit,
     EarlyUpdate,
-    GUI
+    GUI,
+    PostRender
 };
-constexpr int kHookCount = 8;
+constexpr int kHookCount = 8;  // the hooks with a list in the world: all but PostRender
+constexpr int kHookBits = 9;
 using HookMask = uint16_t;
 constexpr HookMask HookBit(Hook hook) {
     return static_cast<HookMask>(1u << static_cast<unsigned>(hook));
 }
-constexpr HookMask kAllHooks = (1u << kHookCount) - 1;
+constexpr HookMask kAllHooks = (1u << kHookBits) - 1;
 
 namespace Detail {
 // True when T inherits the hook unchanged: naming it through T still gives Component's own member. A class
@@ -59,6 +62,10 @@ concept InheritsGUI = requires {
     requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
 };
 template <class T>
+concept InheritsPostRender = requires {
+    requires std::is_same_v<decltype(&T::OnPostRender), void (Component::*)()>;
+};
+template <class T>
 concept InheritsQuit = requires {
     requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>;
 };
@@ -76,6 +83,7 @@ constexpr HookMask HooksOf() {
     if constexpr (!Detail::InheritsQuit<T>) mask |= HookBit(Hook::ApplicationQuit);
     if constexpr (!Detail::InheritsEarlyUpdate<T>) mask |= HookBit(Hook::EarlyUpdate);
     if constexpr (!Detail::InheritsGUI<T>) mask |= HookBit(Hook::GUI);
+    if constexpr (!Detail::InheritsPostRender<T>) mask |= HookBit(Hook::PostRender);
     return mask;
 }
 

@@ -141,6 +141,19 @@ void World::ForEachActive(Hook hook, Fn&& fn) {
     });
 }
 
+void World::SendPostRender(const GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    // Usually one component of a camera's object draws; the list is taken first, as a hook may change it.
+    std::vector<Ref<Component>> called;
+    for (const auto& owned : object.components())
+        if (owned->_hooks & HookBit(Hook::PostRender)) called.emplace_back(owned.get());
+    for (const Ref<Component>& ref : called) {
+        Component* c = ref.get();
+        if (!c || !c->_started || !c->_enableCalled) continue;
+        Guarded([&] { c->OnPostRender(); });
+    }
+}
+
 // Components are mostly enabled in the order they were registered: queuing is then an append.
 void World::QueueStart(Component* c) {
     if (c->_started || c->_startQueued) return;

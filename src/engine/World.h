@@ -88,6 +88,10 @@ public:
     void DisableComponent(Component* component);
     // How many components the frame calls for a hook (those whose class overrides it).
     size_t CountCalled(Hook hook) const { return _hooks.Count(hook); }
+    // Calls OnPostRender on the object's started, enabled components whose class overrides it, in their
+    // order on the object, when the object is active: a renderer calls it for a camera's object right after
+    // that camera has rendered. A component added or destroyed meanwhile is called next time.
+    static void SendPostRender(const GameObject& cameraObject);
 
 private:
     friend class GameObject;

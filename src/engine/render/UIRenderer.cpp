@@ -7,10 +7,12 @@
 
 #include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/GL.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
+#include "engine/render/CameraLines.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/rig/RigGraphic.h"
@@ -115,9 +117,11 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
         if (!ca || !cb) return ca && !cb;
         return ca->depth < cb->depth;
     });
+    RenderingCameras(roots);
     for (const GameObject* root : _canvases) {
         UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
         _camera = cameraOf(root);
+        PostRenderCamerasBefore(_camera);
         Placed placed;
         if (_camera && root->rectTransform()) {
             placed.rect = root->rectTransform()->rect();
@@ -131,10 +135,41 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
         Walk(*root, placed, canvas.scale);
     }
     _camera = nullptr;
+    PostRenderCamerasBefore(nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);  // queued drawing reaches the surface before anyone reads it
     _texts->EndFrame();
     _textures->EndFrame();
+}
+
+// The enabled cameras of the drawn scene, by depth (lower first; ties in the order they were enabled).
+void UIRenderer::RenderingCameras(const std::vector<GameObject*>& roots) {
+    _cameras.clear();
+    _postRendered = 0;
+    for (Camera* camera : Camera::allCameras()) {
+        const GameObject* root = &camera->gameObject();
+        while (root->parent()) root = root->parent();
+        if (std::find(roots.begin(), roots.end(), root) != roots.end()) _cameras.push_back(camera);
+    }
+    std::stable_sort(
+        _cameras.begin(), _cameras.end(),
+        [](const Ref<const Camera>& a, const Ref<const Camera>& b) { return a->depth < b->depth; });
+}
+
+// A camera has rendered once the canvases of every camera up to its depth are drawn: its post-render hooks
+// run then, before the canvases of deeper cameras (`next`) or, for an overlay (null), before any overlay.
+void UIRenderer::PostRenderCamerasBefore(const Camera* next) {
+    while (_postRendered < _cameras.size()) {
+        const Camera* camera = _cameras[_postRendered].get();  // a hook may have destroyed it
+        if (camera && next && !(camera->depth < next->depth)) return;
+        ++_postRendered;
+        if (!camera) continue;
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        _clipSet = false;
+        CameraLines lines(_renderer, _width, _height, *camera);
+        GL::TargetScope scope(lines);
+        World::SendPostRender(camera->gameObject());
+    }
 }
 
 void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, float canvasScale) {

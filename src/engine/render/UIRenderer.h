@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Matrix4x4.h"
+#include "engine/Ref.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/Quad.h"
 #include "engine/render/SdlLibraries.h"
@@ -57,7 +58,9 @@ public:
     // texture, rig graphics as their slots' pictures posed by their bones, sliders without images as a bar,
     // texts by their alignment and style; shadows and outlines under their graphic; canvas groups' alphas
     // multiply down; below a RectMask2D everything is clipped to its rectangle. A rectangle whose corners are
-    // not finite numbers is not drawn.
+    // not finite numbers is not drawn. Each enabled camera of the scene renders in depth order (its
+    // canvases), and right after it its object's components get OnPostRender, their immediate-mode lines
+    // (engine/GL.h) drawn through it; overlays come last.
     void Draw(const World& world);
     void Draw(const std::vector<GameObject*>& roots);
 
@@ -91,6 +94,8 @@ private:
         SDL_Rect clip{0, 0, 0, 0};
     };
     void Walk(const GameObject& object, const Placed& placed, float canvasScale);
+    void RenderingCameras(const std::vector<GameObject*>& roots);
+    void PostRenderCamerasBefore(const Camera* next);
     // Draws the graphics (and slider bars) _drawn holds from `firstDrawn` on, each under the copies of the
     // effects _effects holds from `firstEffect` on.
     void DrawComponents(const Placed& placed, size_t firstDrawn, size_t firstEffect, float canvasScale);
@@ -120,7 +125,9 @@ private:
     std::unique_ptr<QuadPainter> _painter;
     // Kept between frames so a frame allocates nothing once the screen has settled.
     std::vector<const GameObject*> _canvases;
-    const Camera* _camera = nullptr;  // the camera of the canvas being walked, null for an overlay
+    const Camera* _camera = nullptr;          // the camera of the canvas being walked, null for an overlay
+    std::vector<Ref<const Camera>> _cameras;  // the frame's cameras by depth
+    size_t _postRendered = 0;                 // how many of them have had their post-render hooks
     std::vector<Vector2> _offsets;
     std::vector<const Component*> _drawn;  // the walked objects' graphics and sliders, a stack
     std::vector<const UI::BaseMeshEffect*> _effects;

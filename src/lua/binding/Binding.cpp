@@ -443,9 +443,24 @@ int IntToEnum(lua_State* L) {
     lua_pushinteger(L, a.Int(1));
     return 1;
 }
+// The values table is the closure's own upvalue.
+int IntToListedEnum(lua_State* L) {
+    Args a(L);
+    const int n = a.Int(1);
+    bool listed = false;
+    lua_pushnil(L);
+    while (lua_next(L, lua_upvalueindex(3))) {
+        if (lua_type(L, -1) == LUA_TNUMBER && lua_tointeger(L, -1) == n) listed = true;
+        lua_pop(L, 1);
+    }
+    if (!listed) throw ArgError(1, "no value " + std::to_string(n) + " in the enumeration");
+    lua_pushinteger(L, n);
+    return 1;
+}
 }  // namespace
 
-void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pair<const char*, int>> values) {
+void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pair<const char*, int>> values,
+                  bool onlyListed) {
     LUA_STACK_CHECK(L, 0);
     PushPathTable(L, path);
     lua_newtable(L);  // metatable
@@ -454,7 +469,12 @@ void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pai
         lua_pushinteger(L, value);
         RawSetField(L, -2, name);
     }
-    PushFunction(L, IntToEnum, (std::string(path) + ".IntToEnum").c_str());
+    if (onlyListed) {
+        lua_pushvalue(L, -1);
+        PushClosure(L, IntToListedEnum, (std::string(path) + ".IntToEnum").c_str(), 1);
+    } else {
+        PushFunction(L, IntToEnum, (std::string(path) + ".IntToEnum").c_str());
+    }
     RawSetField(L, -2, "IntToEnum");
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, EnumNewIndex);

@@ -115,8 +115,10 @@ private:
     ClassInfo* _info;
 };
 
-// An enumeration: read-only fields, and IntToEnum(n) which returns the value n.
-void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pair<const char*, int>> values);
+// An enumeration: read-only fields, and IntToEnum(n) which returns the value n; with `onlyListed`,
+// IntToEnum refuses a number that is none of the values (a Lua error).
+void RegisterEnum(lua_State* L, const char* path, std::initializer_list<std::pair<const char*, int>> values,
+                  bool onlyListed = false);
 
 // Values.
 inline void Push(lua_State* L, bool v) {

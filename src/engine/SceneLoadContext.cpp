@@ -1,6 +1,7 @@
 // Typed field reads for scene documents.
 #include "engine/SceneLoadContext.h"
 
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -112,6 +113,10 @@ bool SceneLoadContext::Read(const nlohmann::json& f, const char* key, Ref<GameOb
     if (!f.contains(key) || !(f[key].is_string() || f[key].is_null())) return false;
     out = f[key].is_null() ? nullptr : ResolveObject(f[key].get<std::string>());
     return true;
+}
+
+void SceneLoadContext::ListError(const std::string& owner, const char* key, const char* what) {
+    throw SceneError(owner + ": " + key + " " + what);
 }
 
 }  // namespace Engine

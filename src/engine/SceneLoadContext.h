@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -62,7 +64,30 @@ public:
         return true;
     }
 
+    // A list of object or component references from an array of paths, null entries for null: the inverse
+    // of SceneSaveContext::WriteList. No key leaves `out` as it is; a value that is no array, or an entry
+    // that is neither a path nor null, is a SceneError naming `owner` (`ComplexButton on "Panel"`).
+    template <class T>
+    bool ReadList(const nlohmann::json& f, const char* key, std::vector<Ref<T>>& out,
+                  const std::string& owner) const {
+        if (!f.contains(key)) return false;
+        if (!f[key].is_array()) ListError(owner, key, "is not an array of paths");
+        std::vector<Ref<T>> list;
+        for (const auto& path : f[key]) {
+            if (!path.is_string() && !path.is_null()) ListError(owner, key, "holds a non-path");
+            if (path.is_null())
+                list.emplace_back(nullptr);
+            else if constexpr (std::is_same_v<T, GameObject>)
+                list.emplace_back(ResolveObject(path.get<std::string>()));
+            else
+                list.emplace_back(ResolveComponent<T>(path.get<std::string>()));
+        }
+        out = std::move(list);
+        return true;
+    }
+
 private:
+    [[noreturn]] static void ListError(const std::string& owner, const char* key, const char* what);
     // The exact object a copy's "#..." text names (a component for "#n:c"), else null.
     Object* ResolveToken(const std::string& path) const;
 

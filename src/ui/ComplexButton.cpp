@@ -14,30 +14,6 @@
 #include "engine/ui/Widgets.h"
 #include "ui/RedDot.h"
 
-namespace {
-
-// A list of references from an array of paths (null: an empty entry).
-template <class T>
-void ReadList(const nlohmann::json& fields, const char* key, const Engine::SceneLoadContext& context,
-              std::vector<Engine::Ref<T>>& out, const std::string& owner) {
-    if (!fields.contains(key)) return;
-    if (!fields[key].is_array())
-        throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " is not an array of paths");
-    out.clear();
-    for (const auto& path : fields[key]) {
-        if (!path.is_string() && !path.is_null())
-            throw Engine::SceneError("ComplexButton on \"" + owner + "\": " + key + " holds a non-path");
-        Engine::GameObject* object =
-            path.is_null() ? nullptr : context.ResolveObject(path.get<std::string>());
-        if constexpr (std::is_same_v<T, Engine::GameObject>)
-            out.emplace_back(object);
-        else
-            out.emplace_back(object ? object->GetComponent<T>() : nullptr);
-    }
-}
-
-}  // namespace
-
 void ComplexButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     context.ReadComponent(fields, "mainTgl", mainTgl);
     context.ReadComponent(fields, "mainSlider", mainSlider);
@@ -46,9 +22,10 @@ void ComplexButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadC
     context.ReadComponent(fields, "foreBtn", foreBtn);
     context.ReadComponent(fields, "overlayBtn", overlayBtn);
     context.ReadComponent(fields, "redDot", redDot);
-    ReadList(fields, "labels", context, labels, name());
-    ReadList(fields, "imgs", context, imgs, name());
-    ReadList(fields, "objs", context, objs, name());
+    const std::string owner = "ComplexButton on \"" + name() + "\"";
+    context.ReadList(fields, "labels", labels, owner);
+    context.ReadList(fields, "imgs", imgs, owner);
+    context.ReadList(fields, "objs", objs, owner);
 }
 void ComplexButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
     ctx.WriteComponent(f, "mainTgl", mainTgl);

@@ -11,16 +11,7 @@
 
 void LoopImagedButton::Deserialize(const nlohmann::json& fields, Engine::SceneLoadContext& context) {
     Button::Deserialize(fields, context);
-    if (!fields.contains("images")) return;
-    if (!fields["images"].is_array())
-        throw Engine::SceneError("LoopImagedButton on \"" + name() + "\": images is not an array of paths");
-    images.clear();
-    for (const auto& path : fields["images"]) {
-        if (!path.is_string() && !path.is_null())
-            throw Engine::SceneError("LoopImagedButton on \"" + name() + "\": images holds a non-path");
-        images.emplace_back(
-            path.is_null() ? nullptr : context.ResolveComponent<Engine::UI::Image>(path.get<std::string>()));
-    }
+    context.ReadList(fields, "images", images, "LoopImagedButton on \"" + name() + "\"");
 }
 void LoopImagedButton::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx) const {
     Button::Serialize(f, ctx);

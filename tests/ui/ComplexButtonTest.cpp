@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/Instantiate.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Widgets.h"
 #include "lua/LuaTestSupport.h"
 #include "ui/ComplexButton.h"
 #include "ui/ComplexButtonApi.h"
+#include "ui/Components.h"
 
 using Engine::GameObject;
 using Engine::UI::Button;
@@ -134,4 +137,34 @@ TEST_F(ComplexButtonTest, ScriptsRegisterCallbacksAndReadTheControls) {
     normal.Press();
     EXPECT_EQ(Eval(*state, "return #seen"), "2");
     state->Dispose();
+}
+
+// A copy's lists refer to the copy's own components, the very ones listed: of two images on one object
+// the second stays the second (before, a copy took the object's first image of the kind).
+TEST(ComplexButton, ACopysListsReferToTheCopysOwnComponents) {
+    Engine::UI::RegisterWidgetComponents();
+    UI::RegisterComponents();
+    Engine::World world;
+    GameObject& root = GameObject::Create("Compound", nullptr, true);
+    GameObject& pics = GameObject::Create("Pics", &root, true);
+    pics.AddComponent<Engine::UI::Image>();
+    auto& second = pics.AddComponent<Engine::UI::Image>();
+    auto& label = GameObject::Create("Label", &root, true).AddComponent<Engine::UI::Text>();
+    auto& button = root.AddComponent<ComplexButton>();
+    button.imgs = {&second, nullptr};
+    button.labels = {&label};
+    button.objs = {&pics};
+
+    GameObject& copy = Engine::Instantiate(root);
+    auto* copied = copy.GetComponent<ComplexButton>();
+    ASSERT_NE(copied, nullptr);
+    GameObject& copyPics = copy.transform().Find("Pics")->gameObject();
+    ASSERT_EQ(copied->imgs.size(), 2u);
+    EXPECT_EQ(copied->imgs[0].get(), copyPics.GetComponents<Engine::UI::Image>().at(1));
+    EXPECT_EQ(copied->imgs[1].get(), nullptr);
+    ASSERT_EQ(copied->labels.size(), 1u);
+    EXPECT_EQ(copied->labels[0].get(),
+              copy.transform().Find("Label")->gameObject().GetComponent<Engine::UI::Text>());
+    ASSERT_EQ(copied->objs.size(), 1u);
+    EXPECT_EQ(copied->objs[0].get(), &copyPics);
 }

@@ -22,21 +22,13 @@
 #include "shell/GlobalDefine.h"
 #include "shell/IMain.h"
 #include "shell/Provider.h"
+#include "support/FakeMain.h"
 
 namespace DriverTest {
 
 namespace fs = std::filesystem;
 
-// Stands in for the entry component: hosts the tasks and may switch hot update off.
-struct FakeMain : Engine::Component, IMain, BuildSettings {
-    std::string TypeName() const override { return "FakeMain"; }
-    Engine::Component& AsComponent() override { return *this; }
-    void InitServer() override {}
-    void CoroutineHotFixStart() override {}
-    void RestartHotfix() override {}
-    Engine::GameObject* HotFixUI() const override { return nullptr; }
-    static void OpenHotFix(bool on) { SetIsOpenHotFix(on); }
-};
+using FakeMain = TestSupport::FakeMain;
 
 // The screen's receiver: every operation the driver and the bootstrap send, in order, with its argument.
 struct ScreenRecorder : Engine::Component {

@@ -18,21 +18,13 @@
 #include "shell/BuildSettings.h"
 #include "shell/IMain.h"
 #include "shell/Provider.h"
+#include "support/FakeMain.h"
 
 namespace BootstrapTest {
 
 constexpr unsigned char kXorKey = 90;
 
-// Stands in for the entry component: hosts the tasks, counts hot-update restarts.
-struct FakeMain : Engine::Component, IMain {
-    std::string TypeName() const override { return "FakeMain"; }
-    Engine::Component& AsComponent() override { return *this; }
-    void InitServer() override {}
-    void CoroutineHotFixStart() override {}
-    void RestartHotfix() override { ++hotfixRestarts; }
-    Engine::GameObject* HotFixUI() const override { return nullptr; }
-    int hotfixRestarts = 0;
-};
+using FakeMain = TestSupport::FakeMain;
 
 // The hot-update screen's receiver: records the progress operations it is sent.
 struct ScreenRecorder : Engine::Component {

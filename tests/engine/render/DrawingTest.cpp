@@ -49,12 +49,7 @@ void Place(GameObject& go, Vector2 position, Vector2 size) {
 // A 200x100 overlay canvas at scale 1; children are placed around its centre (100, 50), y up.
 struct Screen {
     World world;
-    GameObject& canvas = []() -> GameObject& {
-        GameObject& go = GameObject::Create("Canvas", nullptr, true);
-        go.AddComponent<UI::Canvas>();
-        go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
-        return go;
-    }();
+    GameObject& canvas = RenderTest::Canvas200x100();
     UIRenderer renderer{200, 100};
 
     GameObject& Child(const std::string& name, Vector2 position, Vector2 size, GameObject* parent = nullptr) {

@@ -37,10 +37,8 @@ bool Near(Color32 a, Color32 b) {
 
 struct Canvas {
     World world;
-    GameObject& root = GameObject::Create("Canvas", nullptr, true);
+    GameObject& root = RenderTest::Canvas200x100();
     UI::RawImage& raw = [this]() -> UI::RawImage& {
-        root.AddComponent<UI::Canvas>();
-        root.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
         GameObject& go = GameObject::Create("Bg", &root, true);
         go.rectTransform()->SetAnchoredPosition({30, 10});  // x 110..150, y 50..70 up: rows 30..50 down
         go.rectTransform()->SetSizeDelta({40, 20});

@@ -50,12 +50,7 @@ struct RigScreen {
     std::unique_ptr<Texture> white = WhiteTexture();
     std::unique_ptr<Asset> document = MakeAsset("arm.rig.json", AssetKind::Text, kArm);
     World world;
-    GameObject& canvas = []() -> GameObject& {
-        GameObject& go = GameObject::Create("Canvas", nullptr, true);
-        go.AddComponent<UI::Canvas>();
-        go.AddComponent<UI::CanvasScaler>().referenceResolution = {200, 100};
-        return go;
-    }();
+    GameObject& canvas = RenderTest::Canvas200x100();
     UIRenderer renderer{200, 100};
     Rig::RigGraphic* rig = nullptr;
 

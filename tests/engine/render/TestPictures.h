@@ -1,5 +1,5 @@
-// Pixel material of the renderer's tests: the primary colours, a colour comparison with a tolerance, and
-// the 8x8 quadrant picture.
+// Pixel material of the renderer's tests: the primary colours, a colour comparison with a tolerance, the
+// 8x8 quadrant picture, and the 200x100 overlay canvas the pixel tests draw on.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Texture.h"
 #include "engine/render/PixelImage.h"
+#include "engine/ui/Widgets.h"
 
 namespace RenderTest {
 
@@ -36,6 +38,14 @@ inline std::string QuadrantPng() {
         }
     std::vector<uint8_t> png = Engine::Render::EncodePng(picture);
     return {png.begin(), png.end()};
+}
+
+// A root overlay canvas "Canvas" of reference size 200x100: on a 200x100 frame a canvas unit is a pixel.
+inline Engine::GameObject& Canvas200x100() {
+    Engine::GameObject& go = Engine::GameObject::Create("Canvas", nullptr, true);
+    go.AddComponent<Engine::UI::Canvas>();
+    go.AddComponent<Engine::UI::CanvasScaler>().referenceResolution = {200, 100};
+    return go;
 }
 
 }  // namespace RenderTest

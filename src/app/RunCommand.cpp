@@ -28,6 +28,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/render/SdlAudioOutput.h"
+#include "engine/render/TextMeasure.h"
 #include "lua/LuaComponent.h"
 #include "shell/BuildSettings.h"
 
@@ -97,6 +98,8 @@ int RunShell(const RunOptions& o) {
         InstallSceneClipLookup();
         InstallScenePictures();
         InstallSceneRigLookup();
+        // Texts offer their measured size to layouts, also in runs that draw nothing.
+        Engine::Render::ScopedTextMeasure textMeasure;
         // The native side of the emulated platform, in place before the scene's components start.
         EmulatedDevice device(*platform, std::move(sdkAnswers), sdkRecord.is_open() ? &sdkRecord : nullptr);
         device.Install();

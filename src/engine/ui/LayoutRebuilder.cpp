@@ -19,6 +19,7 @@ namespace {
 struct State {
     std::vector<Ref<RectTransform>> pending;
     std::vector<Ref<LayoutGroup>> watched;
+    std::vector<Ref<Text>> texts;
     int64_t rebuilds = 0;
     bool rebuilding = false;
 };
@@ -114,6 +115,10 @@ void LayoutRebuilder::RebuildPending() {
     for (const Ref<LayoutGroup>& group : std::vector<Ref<LayoutGroup>>(s.watched))
         if (LayoutGroup* g = group.get(); g && g->isActiveAndEnabled() && g->ChangedSinceLayout())
             if (RectTransform* rect = g->gameObject().rectTransform()) MarkLayoutForRebuild(*rect);
+    std::erase_if(s.texts, [](const Ref<Text>& t) { return !t; });
+    for (const Ref<Text>& watched : s.texts)
+        if (Text* t = watched.get(); t && t->TakeLayoutChange())
+            if (RectTransform* rect = t->gameObject().rectTransform()) MarkLayoutForRebuild(*rect);
     std::vector<Ref<RectTransform>> roots;
     roots.swap(s.pending);
     std::erase_if(roots, [](const Ref<RectTransform>& r) { return !r; });
@@ -145,6 +150,18 @@ void LayoutRebuilder::Watch(LayoutGroup& group) {
 
 void LayoutRebuilder::Unwatch(LayoutGroup& group) {
     std::erase_if(S().watched, [&](const Ref<LayoutGroup>& g) { return !g || g.get() == &group; });
+}
+
+void LayoutRebuilder::Watch(Text& text) {
+    CanvasUpdateRegistry::Install();
+    auto& texts = S().texts;
+    for (const Ref<Text>& t : texts)
+        if (t.get() == &text) return;
+    texts.emplace_back(&text);
+}
+
+void LayoutRebuilder::Unwatch(Text& text) {
+    std::erase_if(S().texts, [&](const Ref<Text>& t) { return !t || t.get() == &text; });
 }
 
 }  // namespace Engine::UI

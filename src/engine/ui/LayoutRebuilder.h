@@ -10,6 +10,7 @@ class RectTransform;
 namespace Engine::UI {
 
 class LayoutGroup;
+class Text;
 
 class LayoutRebuilder {
 public:
@@ -29,6 +30,9 @@ public:
     // The enabled groups the pass watches for changes in size or children.
     static void Watch(LayoutGroup& group);
     static void Unwatch(LayoutGroup& group);
+    // The enabled texts the pass asks for changes of their words, size or style (Text::TakeLayoutChange).
+    static void Watch(Text& text);
+    static void Unwatch(Text& text);
 };
 
 }  // namespace Engine::UI

@@ -2,8 +2,10 @@
 // (and, through the headers below, the controls). State only; a renderer draws it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -111,7 +113,11 @@ public:
     Color drawnColor() const { return {color.r, color.g, color.b, color.a * rendererAlpha}; }
 };
 
-class Text : public Graphic {
+// Offers its measured text to a parent layout: preferred width the widest line (broken only at newlines),
+// preferred height the lines broken to fit the rectangle's width, minimum sizes 0. A change of the text,
+// its size or its style marks the layout it is in for the next layout pass (the pass looks at every
+// enabled text), so code and scripts just assign the fields.
+class Text : public Graphic, public ILayoutElement {
 public:
     std::string TypeName() const override { return "Text"; }
     bool IsA(const std::string& typeName) const override {
@@ -119,11 +125,22 @@ public:
     }
     void Deserialize(const nlohmann::json& fields, SceneLoadContext& context) override;
     void Serialize(nlohmann::json& fields, SceneSaveContext& context) const override;
+    void OnEnable() override;
+    void OnDisable() override;
     std::string text;
     int fontSize = 14;
     // Where the lines sit in the rectangle (centred unless told) and their face.
     TextAnchor alignment = TextAnchor::MiddleCenter;
     FontStyle fontStyle = FontStyle::Normal;
+
+    float minWidth() const override { return 0; }
+    float minHeight() const override { return 0; }
+    // Without a text measure (SetTextMeasure) a text has no opinion (-1).
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+    // Whether the text, its size or its style changed since the last call (the first call after enabling
+    // counts the state at enabling); the layout pass asks this every frame.
+    bool TakeLayoutChange();
 
     // A picture standing in the text (an emoji label's): the text's bytes [start, start + length) are drawn
     // as `cell` of the atlas picture (pixels from its top left), a square as tall as a line.
@@ -135,7 +152,30 @@ public:
     // The atlas picture (a texture or a sprite) and the pictures in the current text; none for a plain text.
     virtual const Asset* inlineAtlas() const { return nullptr; }
     virtual const std::vector<InlinePicture>& inlinePictures() const;
+
+private:
+    // What a measure was last asked and answered, one for each preferred size.
+    struct Measured {
+        std::string text;
+        int fontSize = -1;
+        FontStyle style = FontStyle::Normal;
+        float wrapWidth = -1;
+        Vector2 size;
+        uint64_t generation = 0;  // of the measure that answered (see SetTextMeasure)
+    };
+    Vector2 MeasureCached(Measured& cache, float wrapWidth) const;
+    mutable Measured _width, _height;
+    std::string _laidOutText;  // the state TakeLayoutChange compares with
+    int _laidOutFontSize = 0;
+    FontStyle _laidOutStyle = FontStyle::Normal;
 };
+
+// How texts are measured for layouts: the size in canvas units of `text` drawn at `fontSize` in `style`,
+// its lines broken to fit `wrapWidth` (0 or less: only at newlines). The host sets the renderer's font
+// measure (Render::ScopedTextMeasure); main thread only. Returns the measure it replaces.
+using TextMeasure =
+    std::function<Vector2(std::string_view text, int fontSize, FontStyle style, float wrapWidth)>;
+TextMeasure SetTextMeasure(TextMeasure measure);
 
 // Offers its picture's size in pixels (canvas units) as its preferred size to a parent layout, none for a
 // plain rectangle; a layout sees a new picture when next laid out (LayoutRebuilder::MarkLayoutForRebuild).

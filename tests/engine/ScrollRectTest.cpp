@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Widgets.h"
@@ -421,6 +422,312 @@ TEST(ScrollRectEvents, DraggingTheBarsHandleScrollsTheContent) {
     // The handle's centre followed the pointer down by 37.5 of the 75 it can travel.
     EXPECT_NEAR(s.bar->value(), 0.5f, 1e-3);
     EXPECT_NEAR(s.content->anchoredPosition().y, 75, 0.2);
+}
+
+}  // namespace
+
+namespace {
+
+// A 100 x 100 scroll view holding its viewport (pivot at the top left), content hung from the viewport's
+// top left, a vertical bar 20 wide along its right edge and a horizontal bar 20 high along its bottom.
+struct BarsFixture {
+    World world;
+    ScrollRect* scroll = nullptr;
+    RectTransform* view = nullptr;
+    RectTransform* viewport = nullptr;
+    RectTransform* content = nullptr;
+    Scrollbar* hBar = nullptr;
+    Scrollbar* vBar = nullptr;
+
+    BarsFixture() {
+        GameObject& root = GameObject::Create("Scroll", nullptr, true);
+        view = root.rectTransform();
+        view->SetSizeDelta({100, 100});
+        viewport = GameObject::Create("Viewport", &root, true).rectTransform();
+        viewport->SetPivot({0, 1});
+        viewport->SetSizeDelta({60, 60});  // what a view left alone keeps
+        content = GameObject::Create("Content", &viewport->gameObject(), true).rectTransform();
+        content->SetAnchorMin({0, 1});
+        content->SetAnchorMax({0, 1});
+        content->SetPivot({0, 1});
+        GameObject& v = GameObject::Create("VBar", &root, true);
+        v.rectTransform()->SetAnchorMin({1, 0});
+        v.rectTransform()->SetAnchorMax({1, 1});
+        v.rectTransform()->SetPivot({1, 1});
+        v.rectTransform()->SetSizeDelta({20, 0});
+        vBar = &v.AddComponent<Scrollbar>();
+        GameObject& h = GameObject::Create("HBar", &root, true);
+        h.rectTransform()->SetAnchorMin({0, 0});
+        h.rectTransform()->SetAnchorMax({1, 0});
+        h.rectTransform()->SetPivot({0, 0});
+        h.rectTransform()->SetSizeDelta({0, 20});
+        hBar = &h.AddComponent<Scrollbar>();
+        scroll = &root.AddComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->viewport = viewport;
+        scroll->SetHorizontalScrollbar(hBar);
+        scroll->SetVerticalScrollbar(vBar);
+    }
+    void Visibility(ScrollRect::ScrollbarVisibility mode, float spacing) {
+        scroll->horizontalScrollbarVisibility = scroll->verticalScrollbarVisibility = mode;
+        scroll->horizontalScrollbarSpacing = scroll->verticalScrollbarSpacing = spacing;
+    }
+    void Frame() { world.Step(kFrame); }
+    bool hShown() const { return hBar->gameObject().activeSelf(); }
+    bool vShown() const { return vBar->gameObject().activeSelf(); }
+};
+
+TEST(ScrollRect, ShowsItsBarsByTheirVisibility) {
+    using V = ScrollRect::ScrollbarVisibility;
+    struct Case {
+        const char* name;
+        V mode;
+        bool horizontal;
+        Vector2 contentSize;
+        bool hShown, vShown;
+        Vector2 viewportSize;        // after the frame
+        Vector2 hBarSize, vBarSize;  // likewise
+    };
+    const Case cases[] = {
+        {"permanent, content fits", V::Permanent, true, {50, 50}, true, true, {60, 60}, {100, 20}, {20, 100}},
+        {"permanent, no horizontal scrolling",
+         V::Permanent,
+         false,
+         {300, 300},
+         false,
+         true,
+         {60, 60},
+         {100, 20},
+         {20, 100}},
+        {"auto-hide, fits", V::AutoHide, true, {50, 50}, false, false, {60, 60}, {100, 20}, {20, 100}},
+        // Against the viewport left alone (60 x 60).
+        {"auto-hide, taller", V::AutoHide, true, {50, 300}, false, true, {60, 60}, {100, 20}, {20, 100}},
+        {"auto-hide, both", V::AutoHide, true, {300, 300}, true, true, {60, 60}, {100, 20}, {20, 100}},
+        {"expand, fits the whole view",
+         V::AutoHideAndExpandViewport,
+         true,
+         {90, 90},
+         false,
+         false,
+         {100, 100},
+         {100, 20},
+         {20, 100}},
+        // A bar runs short of the other one while that shows, itself shown or not.
+        {"expand, taller",
+         V::AutoHideAndExpandViewport,
+         true,
+         {50, 300},
+         false,
+         true,
+         {78, 100},
+         {78, 20},
+         {20, 100}},
+        {"expand, wider",
+         V::AutoHideAndExpandViewport,
+         true,
+         {300, 50},
+         true,
+         false,
+         {100, 78},
+         {100, 20},
+         {20, 78}},
+        {"expand, both",
+         V::AutoHideAndExpandViewport,
+         true,
+         {300, 300},
+         true,
+         true,
+         {78, 78},
+         {78, 20},
+         {20, 78}},
+        // The vertical bar's room makes the content too wide.
+        {"expand, vertical brings horizontal",
+         V::AutoHideAndExpandViewport,
+         true,
+         {90, 300},
+         true,
+         true,
+         {78, 78},
+         {78, 20},
+         {20, 78}},
+        // The horizontal bar's room makes the content too tall.
+        {"expand, horizontal brings vertical",
+         V::AutoHideAndExpandViewport,
+         true,
+         {300, 90},
+         true,
+         true,
+         {78, 78},
+         {78, 20},
+         {20, 78}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarsFixture f;
+        f.Visibility(c.mode, 2);
+        f.scroll->horizontal = c.horizontal;
+        f.content->SetSizeDelta(c.contentSize);
+        f.Frame();
+        EXPECT_EQ(f.hShown(), c.hShown);
+        EXPECT_EQ(f.vShown(), c.vShown);
+        EXPECT_EQ(RectSizeOf(*f.viewport), c.viewportSize);
+        EXPECT_EQ(RectSizeOf(*f.hBar->gameObject().rectTransform()), c.hBarSize);
+        EXPECT_EQ(RectSizeOf(*f.vBar->gameObject().rectTransform()), c.vBarSize);
+    }
+}
+
+TEST(ScrollRect, AnExpandingViewportFollowsItsContentFromFrameToFrame) {
+    BarsFixture f;
+    f.Visibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, 0);
+    // Content as wide as the viewport, whatever that is.
+    f.content->SetAnchorMin({0, 1});
+    f.content->SetAnchorMax({1, 1});
+    f.content->SetSizeDelta({0, 50});
+    f.Frame();
+    EXPECT_FALSE(f.vShown());
+    EXPECT_EQ(RectSizeOf(*f.viewport), (Vector2{100, 100}));
+    EXPECT_FLOAT_EQ(RectSizeOf(*f.content).x, 100);
+
+    f.content->SetSizeDelta({0, 250});  // a longer list
+    f.Frame();
+    EXPECT_TRUE(f.vShown());
+    EXPECT_FALSE(f.hShown());  // the content narrowed with the viewport: nothing to scroll sideways
+    EXPECT_EQ(RectSizeOf(*f.viewport), (Vector2{80, 100}));
+    EXPECT_FLOAT_EQ(RectSizeOf(*f.content).x, 80);
+    EXPECT_NEAR(f.vBar->size(), 100.0f / 250, 1e-5);
+
+    f.content->SetSizeDelta({0, 40});  // shorter again
+    f.Frame();
+    EXPECT_FALSE(f.vShown());
+    EXPECT_EQ(RectSizeOf(*f.viewport), (Vector2{100, 100}));
+}
+
+TEST(ScrollRect, ASceneNamesItsBarVisibilityAndSpacing) {
+    RegisterWidgetComponents();
+    World world;
+    SceneLoader::Load(nlohmann::json::parse(R"({"objects": [{"name": "View", "rect": true,
+        "components": [{"type": "ScrollRect", "fields": {"horizontalScrollbarVisibility": "AutoHide",
+            "verticalScrollbarVisibility": "AutoHideAndExpandViewport", "horizontalScrollbarSpacing": -3,
+            "verticalScrollbarSpacing": 4}}]}]})"));
+    auto* scroll = GameObject::Find("View")->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollbarVisibility, ScrollRect::ScrollbarVisibility::AutoHide);
+    EXPECT_EQ(scroll->verticalScrollbarVisibility,
+              ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
+    EXPECT_FLOAT_EQ(scroll->horizontalScrollbarSpacing, -3);
+    EXPECT_FLOAT_EQ(scroll->verticalScrollbarSpacing, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A scroll view in the middle of a 200 x 100 screen under a parent that is scaled or turned: its view is
+// 100 x 50 (pivot in the middle), its content 100 x 400 hung from the view's top, and a vertical bar's
+// track 10 x 100 beside it with a handle covering a quarter.
+struct TransformedScroll : UiTest::UiScene {
+    GameObject* holder = nullptr;
+    ScrollRect* scroll = nullptr;
+    RectTransform* view = nullptr;
+    RectTransform* content = nullptr;
+    Scrollbar* bar = nullptr;
+    RectTransform* track = nullptr;
+
+    TransformedScroll(Vector3 scale, float turn) {
+        Events();
+        GameObject& canvas = Canvas("Canvas");
+        holder = &Box("Holder", canvas, {0, 0}, {0, 0}, false);
+        holder->transform().SetLocalScale(scale);
+        holder->transform().SetLocalEulerAngles({0, 0, turn});
+        view = Box("View", *holder, {0, 0}, {100, 50}, false).rectTransform();
+        content = Box("Content", view->gameObject(), {0, 0}, {100, 400}, false).rectTransform();
+        content->SetAnchorMin({0.5f, 1});
+        content->SetAnchorMax({0.5f, 1});
+        content->SetPivot({0.5f, 1});
+        scroll = &view->gameObject().AddComponent<ScrollRect>();
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->movementType = ScrollRect::MovementType::Unrestricted;
+        scroll->inertia = false;
+        track = Box("Track", *holder, {0, 0}, {10, 100}, false).rectTransform();
+        bar = &track->gameObject().AddComponent<Scrollbar>();
+        bar->SetDirection(Scrollbar::Direction::BottomToTop);
+        bar->SetHandleRect(Box("Handle", track->gameObject(), {0, 0}, {0, 0}, false).rectTransform());
+        bar->SetSize(0.25f);
+        bar->SetValue(0);
+        Frame();
+    }
+    // Where a point of the content (its own units) is on the screen.
+    Vector2 OnScreen(const RectTransform& rect, Vector2 local) const {
+        Vector3 p = rect.TransformPoint({local.x, local.y, 0});
+        return {p.x, p.y};
+    }
+};
+
+TEST(ScrollRect, ADragUnderAScaledOrTurnedParentMovesTheContentWithThePointer) {
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        float turn;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, 0},
+        {"scaled up", {2, 2, 1}, 0},
+        {"scaled down unevenly", {0.5f, 0.8f, 1}, 0},
+        {"turned a quarter", {1, 1, 1}, 90},
+        {"scaled and turned", {1.5f, 1.5f, 1}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransformedScroll s(c.scale, c.turn);
+        // A point of the content under the pointer stays under it through the drag.
+        const Vector2 grip{10, -20};
+        const Vector2 start = s.OnScreen(*s.content, grip);
+        // Along the view's own y axis on the screen, 15 screen pixels.
+        const Vector2 up = s.OnScreen(*s.view, {0, 1}) - s.OnScreen(*s.view, {0, 0});
+        const Vector2 step = up * (15 / up.magnitude());
+        PointerEventData drag;
+        drag.position = drag.pressPosition = start;
+        s.scroll->OnBeginDrag(drag);
+        drag.position = start + step;
+        s.scroll->OnDrag(drag);
+        const Vector2 now = s.OnScreen(*s.content, grip);
+        EXPECT_NEAR(now.x, drag.position.x, 1e-2f);
+        EXPECT_NEAR(now.y, drag.position.y, 1e-2f);
+        s.scroll->OnEndDrag(drag);
+    }
+}
+
+TEST(Scrollbar, ItsHandleFollowsThePointerUnderAScaledOrTurnedParent) {
+    struct Case {
+        const char* name;
+        Vector3 scale;
+        float turn;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, 0},
+        {"scaled up", {2, 2, 1}, 0},
+        {"scaled down", {0.5f, 0.5f, 1}, 0},
+        {"turned", {1, 1, 1}, -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransformedScroll s(c.scale, c.turn);
+        RectTransform& handle = *s.bar->handleRect();
+        // Grab the handle's centre and move it half the track's travel (37.5 of the track's 75 units).
+        const Vector2 centre = s.OnScreen(handle, {0, 0});
+        const Vector2 along = s.OnScreen(*s.track, {0, 37.5f}) - s.OnScreen(*s.track, {0, 0});
+        PointerEventData drag;
+        drag.pressPosition = drag.position = centre;
+        s.bar->OnBeginDrag(drag);
+        drag.position = centre + along;
+        s.bar->OnDrag(drag);
+        EXPECT_NEAR(s.bar->value(), 0.5f, 1e-3f);
+        // The handle's centre is back under the pointer.
+        const Vector2 now = s.OnScreen(handle, {0, 0});
+        EXPECT_NEAR(now.x, drag.position.x, 1e-2f);
+        EXPECT_NEAR(now.y, drag.position.y, 1e-2f);
+    }
 }
 
 }  // namespace

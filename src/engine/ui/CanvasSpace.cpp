@@ -2,6 +2,7 @@
 #include "engine/ui/CanvasSpace.h"
 
 #include "engine/GameObject.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Transform.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/RectLayout.h"
@@ -32,7 +33,21 @@ Vector2 ScreenToCanvas(const RectTransform& rect, Vector2 screenPoint) {
     return {screenPoint.x / scale, screenPoint.y / scale};
 }
 
+const Camera* CanvasCameraOf(const RectTransform& rect) {
+    const GameObject* root = &rect.gameObject();
+    while (root->parent()) root = root->parent();
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    return canvas ? canvas->screenCamera() : nullptr;
+}
+
+bool ScreenToLocal(const RectTransform& rect, Vector2 screenPoint, Vector2& localPoint) {
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, CanvasCameraOf(rect),
+                                                                    localPoint);
+}
+
 Vector2 ScreenToLocal(const RectTransform& rect, Vector2 screenPoint) {
+    Vector2 local;
+    if (ScreenToLocal(rect, screenPoint, local)) return local;
     Rect r = CanvasRectOf(rect);
     Vector2 p = ScreenToCanvas(rect, screenPoint);
     return {p.x - (r.x + r.width * rect.pivot().x), p.y - (r.y + r.height * rect.pivot().y)};

@@ -24,6 +24,19 @@ const EnumNames<MovementType> kMovementTypeNames = {{"Unrestricted", MovementTyp
                                                     {"Elastic", MovementType::Elastic},
                                                     {"Clamped", MovementType::Clamped}};
 
+using ScrollbarVisibility = ScrollRect::ScrollbarVisibility;
+const EnumNames<ScrollbarVisibility> kVisibilityNames = {
+    {"Permanent", ScrollbarVisibility::Permanent},
+    {"AutoHide", ScrollbarVisibility::AutoHide},
+    {"AutoHideAndExpandViewport", ScrollbarVisibility::AutoHideAndExpandViewport}};
+
+// Whether `object` is `other` or one of its parents.
+bool IsSelfOrParent(const GameObject& object, const GameObject& other) {
+    for (const GameObject* o = &other; o; o = o->parent())
+        if (o == &object) return true;
+    return false;
+}
+
 constexpr float kEpsilon = std::numeric_limits<float>::epsilon();
 
 // A spring toward `target` that arrives in about `smoothTime`, critically damped; `speed` is carried from
@@ -68,6 +81,10 @@ void ScrollRect::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
     ctx.Read(f, "inertia", inertia);
     ctx.Read(f, "decelerationRate", decelerationRate);
     ctx.Read(f, "scrollSensitivity", scrollSensitivity);
+    ReadEnum(f, "horizontalScrollbarVisibility", kVisibilityNames, horizontalScrollbarVisibility);
+    ReadEnum(f, "verticalScrollbarVisibility", kVisibilityNames, verticalScrollbarVisibility);
+    ctx.Read(f, "horizontalScrollbarSpacing", horizontalScrollbarSpacing);
+    ctx.Read(f, "verticalScrollbarSpacing", verticalScrollbarSpacing);
     Ref<Scrollbar> bar;
     if (ctx.ReadComponent(f, "horizontalScrollbar", bar)) SetHorizontalScrollbar(bar.get());
     if (ctx.ReadComponent(f, "verticalScrollbar", bar)) SetVerticalScrollbar(bar.get());
@@ -83,6 +100,10 @@ void ScrollRect::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
     ctx.Write(f, "inertia", inertia);
     ctx.Write(f, "decelerationRate", decelerationRate);
     ctx.Write(f, "scrollSensitivity", scrollSensitivity);
+    f["horizontalScrollbarVisibility"] = EnumName(kVisibilityNames, horizontalScrollbarVisibility);
+    f["verticalScrollbarVisibility"] = EnumName(kVisibilityNames, verticalScrollbarVisibility);
+    ctx.Write(f, "horizontalScrollbarSpacing", horizontalScrollbarSpacing);
+    ctx.Write(f, "verticalScrollbarSpacing", verticalScrollbarSpacing);
     ctx.WriteComponent(f, "horizontalScrollbar", _horizontalScrollbar);
     ctx.WriteComponent(f, "verticalScrollbar", _verticalScrollbar);
 }
@@ -143,6 +164,23 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     RectTransform* c = content.get();
     RectTransform* view = viewRect();
     if (!c || !view) return {};
+    // The content's corners in the viewport's space, through the real transforms (a scaled or turned
+    // content or viewport counts).
+    const Matrix4x4 toWorld = view->localToWorldMatrix();
+    if (std::fabs(toWorld.determinant()) > 1e-12f) {
+        const Matrix4x4 toView = toWorld.inverse();
+        Vector3 corners[4];
+        c->GetWorldCorners(corners);
+        Vector2 min{INFINITY, INFINITY}, max{-INFINITY, -INFINITY};
+        for (const Vector3& corner : corners) {
+            const Vector3 p = toView.MultiplyPoint3x4(corner);
+            min = {std::fmin(min.x, p.x), std::fmin(min.y, p.y)};
+            max = {std::fmax(max.x, p.x), std::fmax(max.y, p.y)};
+        }
+        if (std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y))
+            return {min, max};
+    }
+    // A flattened viewport has no inside to measure in: its canvas units stand in.
     Rect contentRect = CanvasRectOf(*c);
     Rect viewCanvas = CanvasRectOf(*view);
     Vector2 viewPivot{viewCanvas.x + viewCanvas.width * view->pivot().x,
@@ -214,6 +252,101 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     UpdateBounds();
 }
 
+bool ScrollRect::ScrollingNeeded(int axis) const {
+    return AxisOf(_contentBounds.size(), axis) > AxisOf(_viewBounds.size(), axis) + 0.01f;
+}
+
+bool ScrollRect::ExpandsViewport(int axis) const {
+    const ScrollbarVisibility visibility =
+        axis == 0 ? horizontalScrollbarVisibility : verticalScrollbarVisibility;
+    if (visibility != ScrollbarVisibility::AutoHideAndExpandViewport) return false;
+    const Scrollbar* bar = axis == 0 ? _horizontalScrollbar.get() : _verticalScrollbar.get();
+    const RectTransform* view = viewport.get();
+    if (!bar || !view || !bar->gameObject().rectTransform() || view->gameObject().parent() != &gameObject())
+        return false;
+    // The other bar too must lie below the scroll view, or the room would be made beside the wrong thing.
+    for (const Scrollbar* any : {_horizontalScrollbar.get(), _verticalScrollbar.get()})
+        if (any && any->gameObject().parent() != &gameObject()) return false;
+    return true;
+}
+
+void ScrollRect::UpdateExpandedLayout() {
+    RectTransform* c = content.get();
+    RectTransform* own = gameObject().rectTransform();
+    const bool hExpand = ExpandsViewport(0), vExpand = ExpandsViewport(1);
+    const int modes = (hExpand ? 1 : 0) | (vExpand ? 2 : 0);
+    if (!c || !own || modes == 0) {
+        _expandedModes = modes;
+        return;
+    }
+    const Vector2 ownSize = RectSizeOf(*own);
+    if (modes == _expandedModes && ownSize == _expandedViewSize && RectSizeOf(*c) == _expandedContentSize)
+        return;
+    RectTransform& view = *viewport;
+    Scrollbar* hBar = _horizontalScrollbar.get();
+    Scrollbar* vBar = _verticalScrollbar.get();
+    const float hRoom =
+        hBar ? RectSizeOf(*hBar->gameObject().rectTransform()).y + horizontalScrollbarSpacing : 0;
+    const float vRoom =
+        vBar ? RectSizeOf(*vBar->gameObject().rectTransform()).x + verticalScrollbarSpacing : 0;
+    // Content that follows the viewport's size is laid out again at each size tried.
+    auto measure = [&] {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*c);
+        UpdateBounds();
+    };
+    // The whole scroll view first, to see what fits without bars.
+    view.SetAnchorMin({0, 0});
+    view.SetAnchorMax({1, 1});
+    view.SetSizeDelta({0, 0});
+    view.SetAnchoredPosition({0, 0});
+    measure();
+    if (vExpand && ScrollingNeeded(1)) {
+        view.SetSizeDelta({-vRoom, view.sizeDelta().y});
+        measure();
+    }
+    if (hExpand && ScrollingNeeded(0)) {
+        view.SetSizeDelta({view.sizeDelta().x, -hRoom});
+        measure();
+    }
+    // The horizontal bar's room may have made the vertical one needed after all.
+    if (vExpand && ScrollingNeeded(1) && view.sizeDelta().x == 0) {
+        view.SetSizeDelta({-vRoom, view.sizeDelta().y});
+        measure();
+    }
+    // Each bar runs along its side, short of the other one while that shows.
+    if (vExpand && hBar) {
+        RectTransform& r = *hBar->gameObject().rectTransform();
+        r.SetAnchorMin({0, r.anchorMin().y});
+        r.SetAnchorMax({1, r.anchorMax().y});
+        r.SetAnchoredPosition({0, r.anchoredPosition().y});
+        r.SetSizeDelta({ScrollingNeeded(1) ? -vRoom : 0, r.sizeDelta().y});
+    }
+    if (hExpand && vBar) {
+        RectTransform& r = *vBar->gameObject().rectTransform();
+        r.SetAnchorMin({r.anchorMin().x, 0});
+        r.SetAnchorMax({r.anchorMax().x, 1});
+        r.SetAnchoredPosition({r.anchoredPosition().x, 0});
+        r.SetSizeDelta({r.sizeDelta().x, ScrollingNeeded(0) ? -hRoom : 0});
+    }
+    _expandedModes = modes;
+    _expandedViewSize = ownSize;
+    _expandedContentSize = RectSizeOf(*c);
+}
+
+void ScrollRect::UpdateScrollbarVisibility() {
+    if (!content) return;
+    UpdateExpandedLayout();
+    UpdateBounds();
+    auto show = [&](Scrollbar* bar, ScrollbarVisibility visibility, bool axisScrolls, int axis) {
+        // A bar above the scroll view (or on its object) would take the scroll view with it.
+        if (!bar || IsSelfOrParent(bar->gameObject(), gameObject())) return;
+        const bool shown = visibility == ScrollbarVisibility::Permanent ? axisScrolls : ScrollingNeeded(axis);
+        if (bar->gameObject().activeSelf() != shown) bar->gameObject().SetActive(shown);
+    };
+    show(_horizontalScrollbar.get(), horizontalScrollbarVisibility, horizontal, 0);
+    show(_verticalScrollbar.get(), verticalScrollbarVisibility, vertical, 1);
+}
+
 void ScrollRect::EnsureLayoutHasRebuilt() {
     if (!_hasRebuiltLayout && !LayoutRebuilder::IsRebuildingLayout()) LayoutRebuilder::RebuildPending();
 }
@@ -222,6 +355,7 @@ void ScrollRect::LateUpdate() {
     RectTransform* c = content.get();
     if (!c) return;
     EnsureLayoutHasRebuilt();
+    UpdateExpandedLayout();
     UpdateBounds();
     float deltaTime = static_cast<float>(Time::unscaledDeltaTime());
     Vector2 offset = CalculateOffset({0, 0});
@@ -264,12 +398,14 @@ void ScrollRect::LateUpdate() {
         onValueChanged.Invoke(normalizedPosition());
         UpdatePrevData();
     }
+    UpdateScrollbarVisibility();
     _scrolling = false;
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(*this);
 }
 
 void ScrollRect::Rebuild(CanvasUpdate executing) {
     if (executing != CanvasUpdate::PostLayout || !content) return;
+    UpdateScrollbarVisibility();
     UpdateBounds();
     UpdateScrollbars({0, 0});
     UpdatePrevData();
@@ -356,7 +492,9 @@ void ScrollRect::OnInitializePotentialDrag(EventSystems::PointerEventData& event
 void ScrollRect::OnBeginDrag(EventSystems::PointerEventData& eventData) {
     if (eventData.button != EventSystems::PointerEventData::InputButton::Left || !IsActive()) return;
     UpdateBounds();
-    _pointerStartLocalCursor = ScreenToLocal(*viewRect(), eventData.position);
+    // In the viewport's own units, which are the content's when it sits in the viewport: the content
+    // follows the pointer whatever scales or turns the scroll view.
+    if (!ScreenToLocal(*viewRect(), eventData.position, _pointerStartLocalCursor)) return;
     _contentStartPosition = content->anchoredPosition();
     _dragging = true;
 }
@@ -364,7 +502,8 @@ void ScrollRect::OnBeginDrag(EventSystems::PointerEventData& eventData) {
 void ScrollRect::OnDrag(EventSystems::PointerEventData& eventData) {
     if (!_dragging || eventData.button != EventSystems::PointerEventData::InputButton::Left || !IsActive())
         return;
-    Vector2 localCursor = ScreenToLocal(*viewRect(), eventData.position);
+    Vector2 localCursor;
+    if (!ScreenToLocal(*viewRect(), eventData.position, localCursor)) return;
     UpdateBounds();
     Vector2 position = _contentStartPosition + (localCursor - _pointerStartLocalCursor);
     // Past an end the content stops (Clamped) or follows less and less (Elastic).

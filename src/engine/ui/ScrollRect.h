@@ -26,6 +26,12 @@ class ScrollRect : public Component,
                    public ILayoutElement {
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    // When a linked scroll bar shows. Permanent: while its axis scrolls (horizontal, vertical). AutoHide:
+    // only while the content is larger than the viewport along its axis. AutoHideAndExpandViewport: as
+    // AutoHide, and the viewport (a child of the scroll view) stretches over the scroll view, giving up
+    // room beside the bars that show (their width or height plus the spacing); a bar that is a child of
+    // the scroll view is stretched along its side, short of the other bar while that shows.
+    enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
 
     std::string TypeName() const override { return "ScrollRect"; }
     bool IsA(const std::string& typeName) const override {
@@ -50,6 +56,10 @@ public:
     float decelerationRate = 0.135f;  // velocity kept after one second
     float scrollSensitivity = 1;      // canvas units per wheel step
     Vector2 velocity;                 // canvas units per second
+    ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
+    float horizontalScrollbarSpacing = 0;  // between the viewport and the horizontal bar (expanding only)
+    float verticalScrollbarSpacing = 0;
     Events::Event<Vector2> onValueChanged;
 
     // 0 at the left (bottom) end of the content, 1 at the right (top); content no larger than the viewport
@@ -107,6 +117,15 @@ private:
     void UpdateScrollbars(Vector2 offset);
     void UpdatePrevData();
     void LinkScrollbar(Ref<Scrollbar>& slot, Scrollbar* scrollbar, int axis);
+    // Whether the content is larger than the viewport along the axis (with the bounds as they are now).
+    bool ScrollingNeeded(int axis) const;
+    // Whether the bar of the axis makes room for itself (AutoHideAndExpandViewport, viewport and bar
+    // below the scroll view).
+    bool ExpandsViewport(int axis) const;
+    // Shows and hides the bars by their visibility, making room for them first where they expand the
+    // viewport; the room is laid out again only when the content's or the scroll view's size changed.
+    void UpdateScrollbarVisibility();
+    void UpdateExpandedLayout();
     void EnsureLayoutHasRebuilt();
 
     Ref<Scrollbar> _horizontalScrollbar;
@@ -119,6 +138,9 @@ private:
     bool _dragging = false;
     bool _scrolling = false;  // a wheel scroll this frame: the spring is softer
     bool _hasRebuiltLayout = false;
+    // The sizes of the scroll view and the content when the room for the bars was last laid out.
+    Vector2 _expandedViewSize{-1, -1}, _expandedContentSize{-1, -1};
+    int _expandedModes = -1;  // which axes expanded then (bit 0 horizontal, bit 1 vertical)
 };
 
 }  // namespace Engine::UI

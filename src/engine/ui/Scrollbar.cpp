@@ -120,9 +120,10 @@ void Scrollbar::OnBeginDrag(EventSystems::PointerEventData& eventData) {
     _dragOffset = {0, 0};
     RectTransform* handle = _handleRect.get();
     if (!MayDrag(eventData) || !handle) return;
-    Rect handleRect = CanvasRectOf(*handle);
-    Vector2 press = ScreenToCanvas(*handle, eventData.pressPosition);
-    if (handleRect.Contains(press))
+    // Pressed on the handle: it keeps its distance from the pointer (in the handle's own units).
+    Vector2 press;
+    const Rect handleRect = handle->rect();
+    if (ScreenToLocal(*handle, eventData.pressPosition, press) && handleRect.Contains(press))
         _dragOffset =
             press - Vector2{handleRect.x + handleRect.width / 2, handleRect.y + handleRect.height / 2};
 }
@@ -133,9 +134,12 @@ void Scrollbar::OnDrag(EventSystems::PointerEventData& eventData) {
     GameObject* track = handle->gameObject().parent();
     RectTransform* container = track ? track->rectTransform() : nullptr;
     if (!container) return;
-    Rect containerRect = CanvasRectOf(*container);
-    Rect handleRect = CanvasRectOf(*handle);
-    Vector2 cursor = ScreenToCanvas(*handle, eventData.position);
+    // Measured in the track's own units through the real transforms, so the handle follows the pointer
+    // under a scaled or turned parent.
+    Vector2 cursor;
+    if (!ScreenToLocal(*container, eventData.position, cursor)) return;
+    const Rect containerRect = container->rect();
+    const Rect handleRect = handle->rect();
     // Where the lower left corner of the handle's anchor box goes for the handle's centre to follow.
     Vector2 handleCentre = cursor - _dragOffset - Vector2{containerRect.x, containerRect.y};
     Vector2 anchorBox = Vector2{handleRect.width, handleRect.height} - handle->sizeDelta();

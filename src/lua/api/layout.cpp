@@ -167,6 +167,10 @@ void RegisterScrolling(lua_State* L) {
         .Field<&S::decelerationRate>("decelerationRate")
         .Field<&S::scrollSensitivity>("scrollSensitivity")
         .Field<&S::velocity>("velocity")
+        .Field<&S::horizontalScrollbarVisibility>("horizontalScrollbarVisibility")
+        .Field<&S::verticalScrollbarVisibility>("verticalScrollbarVisibility")
+        .Field<&S::horizontalScrollbarSpacing>("horizontalScrollbarSpacing")
+        .Field<&S::verticalScrollbarSpacing>("verticalScrollbarSpacing")
         .Property("normalizedPosition", Bind<&S::normalizedPosition>, Bind<&S::SetNormalizedPosition>)
         .Property("horizontalNormalizedPosition", Bind<&S::horizontalNormalizedPosition>,
                   Bind<&S::SetHorizontalNormalizedPosition>)
@@ -185,6 +189,8 @@ void RegisterScrolling(lua_State* L) {
         .Method("OnScroll", Bind<&S::OnScroll>);
     RegisterEnum(L, "Engine.UI.ScrollRect.MovementType",
                  {{"Unrestricted", 0}, {"Elastic", 1}, {"Clamped", 2}});
+    RegisterEnum(L, "Engine.UI.ScrollRect.ScrollbarVisibility",
+                 {{"Permanent", 0}, {"AutoHide", 1}, {"AutoHideAndExpandViewport", 2}});
 }
 
 }  // namespace

@@ -121,7 +121,12 @@ std::map<std::string, json> Samples() {
           {"decelerationRate", 0.25},
           {"scrollSensitivity", 2},
           {"horizontalScrollbar", "./HBar"},
-          {"verticalScrollbar", nullptr}}},
+          {"verticalScrollbar", nullptr},
+          {"horizontalScrollbarVisibility", "AutoHide"},
+          {"verticalScrollbarVisibility", "AutoHideAndExpandViewport"},
+          {"horizontalScrollbarSpacing", -3.0},
+          {"verticalScrollbarSpacing", 4.0}}},
+        {"RectMask2D", {{"softness", {6.0, 2.0}}}},
         {"LoopScrollRect",
          {{"content", "./Rect"},
           {"viewport", "./Image"},
@@ -375,8 +380,7 @@ const char* kNoFields[] = {"GraphicRaycaster",
                            "CopyRectTransformItem",
                            "AwakePlayAni",
                            "AwakeAlphaAnime",
-                           "Draggable",
-                           "RectMask2D"};
+                           "Draggable"};
 
 class ComponentRoundTrip : public ::testing::Test {
 protected:

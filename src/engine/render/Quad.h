@@ -44,9 +44,23 @@ SDL_Rect PixelBox(const Quad& quad, int frameHeight);
 // The pixel box around any quad (its corners' bounds, rounded outwards).
 SDL_Rect BoundingBox(const Quad& quad, int frameHeight);
 
+// Alpha that falls off towards the edges of a box (pixels, y down from the top): none at the edge, full
+// `x` pixels in from the left and right edges and `y` in from the top and bottom (0: a hard edge); the two
+// multiply near a corner. What a soft RectMask2D does to everything below it.
+struct SoftEdges {
+    SDL_Rect box{0, 0, 0, 0};
+    float x = 0, y = 0;
+    bool active() const { return x > 0 || y > 0; }
+    // The factor at a point (pixels, y down).
+    float At(float px, float py) const;
+};
+
 class QuadPainter {
 public:
     QuadPainter(SDL_Renderer* renderer, int frameHeight) : _renderer(renderer), _frameHeight(frameHeight) {}
+
+    // Edges whose alpha falls off for what is painted from now on (an inactive value for none).
+    void SetSoftEdges(const SoftEdges& edges) { _soft = edges; }
 
     // Fills the quad with a colour (blended by its alpha).
     void Fill(const Quad& quad, Color32 colour);
@@ -56,9 +70,13 @@ public:
 
 private:
     void Triangles(const Quad& quad, SDL_Texture* texture, const SDL_FRect& uv, Color32 colour);
+    // The quad cut along the soft edges' ramps (so the alpha is linear inside each piece) and drawn with
+    // the alpha of each corner of each piece; an upright quad keeps its rounded pixel box.
+    void SoftTriangles(const Quad& quad, SDL_Texture* texture, const SDL_FRect& uv, Color32 colour);
 
     SDL_Renderer* _renderer;
     int _frameHeight;
+    SoftEdges _soft;
 };
 
 }  // namespace Engine::Render

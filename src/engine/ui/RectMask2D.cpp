@@ -1,11 +1,21 @@
-// The mask's touch filter: the point must fall on the rectangle's pixels.
+// The mask's fields and its touch filter: the point must fall on the rectangle's pixels.
 #include "engine/ui/RectMask2D.h"
 
 #include <cmath>
 
+#include "engine/SceneLoadContext.h"
+#include "engine/SceneSaveContext.h"
 #include "engine/ui/CanvasWalk.h"
 
 namespace Engine::UI {
+
+void RectMask2D::Deserialize(const nlohmann::json& f, SceneLoadContext& ctx) {
+    ctx.Read(f, "softness", softness);
+}
+
+void RectMask2D::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
+    ctx.Write(f, "softness", softness);
+}
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 p, const Camera*) const {
     Rect r;

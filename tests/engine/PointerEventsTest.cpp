@@ -189,6 +189,68 @@ TEST(Raycast, ACameraCanvasIsHitWhereItsCameraShowsItAndOverlaysStayOnTop) {
     }
 }
 
+// The first hit at a screen point (the raycast result, not just its name).
+EventSystems::RaycastResult FirstHitAt(Vector2 at) {
+    PointerEventData data;
+    data.position = at;
+    std::vector<EventSystems::RaycastResult> hits;
+    EventSystems::EventSystem::current()->RaycastAll(data, hits);
+    return hits.empty() ? EventSystems::RaycastResult{} : hits[0];
+}
+
+TEST(Raycast, AHitsWorldPositionIsWhereTheRayMeetsTheGraphicsPlane) {
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        bool camera, orthographic;
+        float tilt;  // degrees the hit graphic is turned about its vertical axis
+    };
+    const Case cases[] = {
+        {"overlay, world units are pixels", {400, 200}, false, false, 0},
+        {"overlay, tilted graphic", {300, 150}, false, false, 40},
+        {"perspective camera", {400, 200}, true, false, 0},
+        {"perspective camera, other screen", {300, 150}, true, false, 0},
+        {"perspective camera, tilted graphic", {400, 200}, true, false, 40},
+        {"orthographic camera", {400, 200}, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScene s(int(c.screen.x), int(c.screen.y));
+        s.Events();
+        GameObject& root = s.Canvas("Canvas");
+        Camera* camera = nullptr;
+        if (c.camera) {
+            GameObject& eye = GameObject::Create("Eye");
+            eye.transform().SetPosition({300, -40, -50});
+            eye.transform().SetEulerAngles({10, 20, 5});
+            camera = &eye.AddComponent<Camera>();
+            camera->orthographic = c.orthographic;
+            auto& canvas = *root.GetComponent<UI::Canvas>();
+            canvas.renderMode = UI::RenderMode::ScreenSpaceCamera;
+            canvas.worldCamera = camera;
+            canvas.planeDistance = 30;
+        }
+        GameObject& target = s.Box("Target", root, {-20, 10}, {80, 60});
+        target.transform().SetLocalEulerAngles({0, c.tilt, 0});
+        const Vector2 at =
+            RectTransformUtility::WorldToScreenPoint(camera, target.transform().position()) + Vector2{3, -2};
+        const EventSystems::RaycastResult hit = FirstHitAt(at);
+        ASSERT_EQ(hit.gameObject.get(), &target);
+        // Seen at the point cast, and on the graphic's own plane.
+        const Vector2 seen = RectTransformUtility::WorldToScreenPoint(camera, hit.worldPosition);
+        EXPECT_NEAR(seen.x, at.x, 0.01f);
+        EXPECT_NEAR(seen.y, at.y, 0.01f);
+        EXPECT_NEAR(target.transform().InverseTransformPoint(hit.worldPosition).z, 0, 1e-3f);
+        if (camera) {
+            const Ray ray = camera->ScreenPointToRay({at.x, at.y, 0});
+            EXPECT_NEAR(hit.distance, (hit.worldPosition - ray.origin).magnitude(), 1e-2f);
+            EXPECT_GT(hit.distance, 0);
+        } else {
+            EXPECT_EQ(hit.distance, 0);
+        }
+    }
+}
+
 TEST(Raycast, ANonInteractableButtonTakesTheTapAndClicksNothing) {
     UiScene s;
     s.Events();

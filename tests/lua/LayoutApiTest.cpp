@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Widgets.h"
@@ -96,4 +97,43 @@ TEST(LayoutApi, ScriptsReadRealFrameTimeWhileTheGameIsPaused) {
                    "Engine.Time.unscaledTime"),
               "0 0.25 0.25");
     state->Dispose();
+}
+
+TEST(LayoutApi, ScriptsSetBarVisibilityMaskSoftnessAndReadATextsPreferredSize) {
+    Engine::World world;
+    auto& view = Engine::GameObject::Create("View", nullptr, true);
+    view.rectTransform()->SetSizeDelta({100, 100});
+    auto& content = Engine::GameObject::Create("Content", &view, true);
+    content.rectTransform()->SetSizeDelta({50, 50});
+    auto& scroll = view.AddComponent<Engine::UI::ScrollRect>();
+    scroll.content = content.rectTransform();
+    auto& bar = Engine::GameObject::Create("Bar", &view, true).AddComponent<Engine::UI::Scrollbar>();
+    scroll.SetVerticalScrollbar(&bar);
+    view.AddComponent<Engine::UI::RectMask2D>();
+    auto& label = Engine::GameObject::Create("Label", nullptr, true).AddComponent<Engine::UI::Text>();
+    label.text = "abc";
+    Engine::UI::TextMeasure previous = Engine::UI::SetTextMeasure(
+        [](std::string_view text, int size, Engine::UI::FontStyle, float) -> Engine::Vector2 {
+            return {static_cast<float>(text.size() * size), static_cast<float>(size)};
+        });
+    auto state = LuaTest::BoundState();
+    EXPECT_EQ(Eval(*state,
+                   "local v = Engine.GameObject.Find('View') "
+                   "local s = v:GetComponent('ScrollRect') "
+                   "s.verticalScrollbarVisibility = Engine.UI.ScrollRect.ScrollbarVisibility.AutoHide "
+                   "s.verticalScrollbarSpacing = -3 "
+                   "local m = v:GetComponent('RectMask2D') "
+                   "m.softness = Engine.Vector2.New(8, 4) "
+                   "local t = Engine.GameObject.Find('Label'):GetComponent('Text') "
+                   "t.fontSize = 10 "
+                   "return string.format('%d %d %d %d %d', s.verticalScrollbarVisibility, "
+                   "s.verticalScrollbarSpacing, m.softness.x, t.preferredWidth, t.preferredHeight)"),
+              "1 -3 8 30 10");
+    EXPECT_EQ(scroll.verticalScrollbarVisibility, Engine::UI::ScrollRect::ScrollbarVisibility::AutoHide);
+    EXPECT_EQ(view.GetComponent<Engine::UI::RectMask2D>()->softness, (Engine::Vector2{8, 4}));
+    world.Step(1.0 / 60);
+    EXPECT_FALSE(bar.gameObject().activeSelf());  // the content fits: the bar hides
+    EXPECT_NE(ErrorOf(*state, "Engine.GameObject.Find('Label'):GetComponent('Text').preferredWidth = 3"), "");
+    state->Dispose();
+    Engine::UI::SetTextMeasure(std::move(previous));
 }

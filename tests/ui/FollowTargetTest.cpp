@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
+#include "engine/ui/Widgets.h"
 #include "lua/LuaTestSupport.h"
 #include "ui/FollowTargetApi.h"
 #include "ui/UIFollowTarget.h"
@@ -157,4 +158,62 @@ TEST(FollowTargetApi, ScriptsSetFieldsAndListenToVisibility) {
                             ".Find('Marker'):GetComponent('UIFollowTarget').isVisible)"),
               "true true");
     state->Dispose();
+}
+
+TEST_F(FollowTargetTest, OnACameraCanvasWithoutAnInterfaceCameraUsesTheCanvasCamera) {
+    auto& uiObject = GameObject::Create("UICamera");
+    uiObject.transform().SetPosition({0, 0, -100});
+    auto& ui = uiObject.AddComponent<Engine::Camera>();
+    GameObject& root = GameObject::Create("Canvas", nullptr, true);
+    auto& canvas = root.AddComponent<Engine::UI::Canvas>();
+    canvas.renderMode = Engine::UI::RenderMode::ScreenSpaceCamera;
+    canvas.worldCamera = &ui;
+    canvas.planeDistance = 50;
+    markerObject.transform().SetParent(&root.transform(), false);
+    targetObject.transform().SetPosition({5, 2.5f, 0});  // pixel (750, 375) through the game camera
+    Frame();
+    const Engine::Vector3 seen = ui.WorldToScreenPoint(markerObject.transform().position());
+    EXPECT_NEAR(seen.x, 750, 1e-2);
+    EXPECT_NEAR(seen.y, 375, 1e-2);
+    EXPECT_GT(seen.z, 0);  // in front of the interface camera, where its canvas is
+}
+
+TEST_F(FollowTargetTest, ATargetLevelWithOrBehindThePerspectiveCameraLeavesTheMarkerWhereItWas) {
+    camera.orthographic = false;
+    targetObject.transform().SetPosition({1, 1, 0});
+    Frame();
+    ASSERT_TRUE(marker.isVisible());
+    const Vector3 before = markerObject.transform().position();
+    targetObject.transform().SetPosition({0, 0, -10});  // at the camera's eye
+    Frame();
+    targetObject.transform().SetPosition({3, 1, -30});  // behind: a projection would mirror it into view
+    Frame();
+    EXPECT_FALSE(marker.isVisible());
+    EXPECT_FALSE(icon.activeSelf());
+    const Vector3 after = markerObject.transform().position();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST(FollowTarget, AMarkerWaitsForItsFirstTargetAndGoesWithIt) {
+    Engine::World world;
+    GameObject::Create("Main Camera")
+        .AddComponent<Engine::Camera>()
+        .gameObject()
+        .SetTag(Engine::Camera::MainCameraTag);
+    GameObject& markerObject = GameObject::Create("Marker", nullptr, true);
+    auto& marker = markerObject.AddComponent<UIFollowTarget>();
+    Engine::Ref<GameObject> alive(&markerObject);
+    world.Step(0.02);
+    world.Step(0.02);
+    ASSERT_TRUE(alive);  // no target yet: nothing to go with
+    GameObject& target = GameObject::Create("Enemy");
+    marker.target = &target.transform();
+    world.Step(0.02);
+    ASSERT_TRUE(alive);
+    Engine::Object::Destroy(&target);
+    world.Step(0.02);
+    world.Step(0.02);
+    EXPECT_FALSE(alive);
 }

@@ -9,7 +9,6 @@
 #include "engine/Debug.h"
 #include "engine/GL.h"
 #include "engine/GameObject.h"
-#include "engine/RectTransformUtility.h"
 #include "engine/Sprite.h"
 #include "engine/World.h"
 #include "engine/render/CameraLines.h"
@@ -55,7 +54,8 @@ Color32 ToColor32(const Color& c) {
 }
 
 // An overlay canvas's world units are its pixels, so its root's matrix is its scale alone; a camera's
-// canvas stands in the world and each corner is seen where the camera projects it.
+// canvas stands in the world and each corner is seen where the camera projects it (a rectangle reaching
+// behind the camera is not drawn: its corners read as no numbers).
 Quad UIRenderer::QuadOf(const Rect& r, const Matrix4x4& toScreen) const {
     const Vector2 corners[4] = {
         {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
@@ -66,7 +66,7 @@ Quad UIRenderer::QuadOf(const Vector2 (&corners)[4], const Matrix4x4& toScreen) 
     Quad q;
     for (int i = 0; i < 4; ++i) {
         const Vector3 p = toScreen.MultiplyPoint3x4({corners[i].x, corners[i].y, 0});
-        q.c[i] = _camera ? RectTransformUtility::WorldToScreenPoint(_camera, p) : Vector2{p.x, p.y};
+        q.c[i] = _camera ? UI::SeenThrough(*_camera, p) : Vector2{p.x, p.y};
     }
     return q;
 }
@@ -106,36 +106,24 @@ void UIRenderer::Draw(const std::vector<GameObject*>& roots) {
     SDL_RenderClear(_renderer);
 
     Vector2 screen{static_cast<float>(_width), static_cast<float>(_height)};
-    UI::DrawnCanvases(roots, _canvases);
-    // Cameras by depth with their canvases first, then the overlays; each group keeps its sortingOrder.
-    auto cameraOf = [](const GameObject* root) -> const Camera* {
-        const auto* canvas = root->GetComponent<UI::Canvas>();
-        return canvas ? canvas->screenCamera() : nullptr;
-    };
-    std::stable_sort(_canvases.begin(), _canvases.end(), [&](const GameObject* a, const GameObject* b) {
-        const Camera *ca = cameraOf(a), *cb = cameraOf(b);
-        if (!ca || !cb) return ca && !cb;
-        return ca->depth < cb->depth;
-    });
+    UI::CanvasesAsDrawn(roots, _canvases);
     RenderingCameras(roots);
     for (const GameObject* root : _canvases) {
-        UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
-        _camera = cameraOf(root);
+        const UI::CanvasPlacement canvas = UI::PlaceCanvas(*root, screen);
+        // The raycasters place the canvas the same way, so the pointer hits what is drawn.
+        const UI::ScreenPlacement onScreen = UI::PlaceCanvasOnScreen(*root, canvas);
+        _camera = onScreen.camera;
         PostRenderCamerasBefore(_camera);
         Placed placed;
-        if (_camera && root->rectTransform()) {
-            placed.rect = root->rectTransform()->rect();
-            placed.toScreen = root->transform().localToWorldMatrix();
-        } else {
-            placed.rect = canvas.rect;
-            placed.toScreen = Matrix4x4::Scale({canvas.scale, canvas.scale, canvas.scale});
-        }
+        placed.rect = onScreen.rect;
+        placed.toScreen = onScreen.toScreen;
         placed.quad = QuadOf(placed.rect, placed.toScreen);
         placed.size = {placed.rect.width, placed.rect.height};
         Walk(*root, placed, canvas.scale);
     }
     _camera = nullptr;
     PostRenderCamerasBefore(nullptr);
+    _painter->SetSoftEdges({});
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderFlush(_renderer);  // queued drawing reaches the surface before anyone reads it
     _texts->EndFrame();
@@ -176,7 +164,7 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
     Placed placed = parentPlaced;
     // One pass sorts the object's components into what the drawing needs.
     const size_t firstDrawn = _drawn.size(), firstEffect = _effects.size();
-    bool mask = false;
+    const UI::RectMask2D* mask = nullptr;
     const Component* transform = &object.transform();
     for (const auto& owned : object.components()) {
         const Component* component = owned.get();
@@ -187,8 +175,8 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
             _effects.push_back(effect);
         } else if (auto* group = dynamic_cast<const UI::CanvasGroup*>(component)) {
             placed.alpha = (group->ignoreParentGroups ? 1.0f : placed.alpha) * group->alpha;
-        } else if (dynamic_cast<const UI::RectMask2D*>(component)) {
-            mask = true;
+        } else if (auto* m = dynamic_cast<const UI::RectMask2D*>(component)) {
+            mask = m;
         } else if (dynamic_cast<const UI::Slider*>(component)) {
             _drawn.push_back(component);
         }
@@ -198,6 +186,12 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
         if (placed.quad.Finite() && placed.quad.Upright()) box = PixelBox(placed.quad, _height);
         placed.clip = placed.clipped ? Intersect(placed.clip, box) : box;
         placed.clipped = true;
+        // Canvas units of softness to pixels along the mask's own sides.
+        const float perUnitX = placed.size.x != 0 ? placed.quad.Width() / std::fabs(placed.size.x) : 0;
+        const float perUnitY = placed.size.y != 0 ? placed.quad.Height() / std::fabs(placed.size.y) : 0;
+        placed.softness = {std::max(mask->softness.x, 0.0f) * perUnitX,
+                           std::max(mask->softness.y, 0.0f) * perUnitY};
+        if (!std::isfinite(placed.softness.x) || !std::isfinite(placed.softness.y)) placed.softness = {0, 0};
     }
     DrawComponents(placed, firstDrawn, firstEffect, canvasScale);
     _drawn.resize(firstDrawn);
@@ -234,6 +228,9 @@ void UIRenderer::DrawComponents(const Placed& placed, size_t firstDrawn, size_t 
     if (placed.alpha <= 0 || !placed.quad.Finite()) return;
     if (placed.clipped && (placed.clip.w <= 0 || placed.clip.h <= 0)) return;
     SetClip(placed);
+    SoftEdges soft;
+    if (placed.clipped) soft = {placed.clip, placed.softness.x, placed.softness.y};
+    _painter->SetSoftEdges(soft);
     for (size_t i = firstDrawn; i < _drawn.size(); ++i) {
         const auto* graphic = dynamic_cast<const UI::Graphic*>(_drawn[i]);
         if (!graphic) {

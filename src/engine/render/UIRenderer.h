@@ -52,15 +52,16 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
-    // Clears the frame once, then draws the canvases in screen order (UI::DrawnCanvases) and, inside each,
+    // Clears the frame once, then draws the canvases in screen order (UI::CanvasesAsDrawn) and, inside each,
     // parents before children in sibling order. Only active objects and enabled components are drawn:
     // images as their picture tinted by their colour (or a rectangle of the colour), raw images as their
     // texture, rig graphics as their slots' pictures posed by their bones, sliders without images as a bar,
     // texts by their alignment and style; shadows and outlines under their graphic; canvas groups' alphas
-    // multiply down; below a RectMask2D everything is clipped to its rectangle. A rectangle whose corners are
-    // not finite numbers is not drawn. Each enabled camera of the scene renders in depth order (its
-    // canvases), and right after it its object's components get OnPostRender, their immediate-mode lines
-    // (engine/GL.h) drawn through it; overlays come last.
+    // multiply down; below a RectMask2D everything is clipped to its rectangle (its alpha falling off
+    // towards the edges by the innermost mask's softness). A rectangle whose corners are not finite numbers
+    // is not drawn. Each enabled camera of the scene renders in depth order (its canvases), and right after
+    // it its object's components get OnPostRender, their immediate-mode lines (engine/GL.h) drawn through
+    // it; overlays come last.
     void Draw(const World& world);
     void Draw(const std::vector<GameObject*>& roots);
 
@@ -92,6 +93,7 @@ private:
         float alpha = 1;
         bool clipped = false;
         SDL_Rect clip{0, 0, 0, 0};
+        Vector2 softness;  // pixels: the innermost mask's soft edges along x and y
     };
     void Walk(const GameObject& object, const Placed& placed, float canvasScale);
     void RenderingCameras(const std::vector<GameObject*>& roots);

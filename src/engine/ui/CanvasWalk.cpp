@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/ui/Widgets.h"
 
@@ -43,6 +44,11 @@ void SortAsDrawn(std::vector<const GameObject*>& canvases) {
     });
 }
 
+void CanvasesAsDrawn(const std::vector<GameObject*>& roots, std::vector<const GameObject*>& out) {
+    DrawnCanvases(roots, out);
+    SortAsDrawn(out);
+}
+
 CanvasPlacement PlaceCanvas(const GameObject& root, Vector2 screen) {
     CanvasPlacement placement;
     if (auto* canvas = root.GetComponent<Canvas>()) {
@@ -76,6 +82,12 @@ bool ScreenRectOf(const GameObject& object, Rect& screenRect) {
     }
     screenRect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     return true;
+}
+
+Vector2 SeenThrough(const Camera& camera, Vector3 world) {
+    const Vector3 s = camera.WorldToScreenPoint(world);
+    if (!(s.z > 0)) return {NAN, NAN};
+    return {s.x, s.y};
 }
 
 ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas) {
@@ -112,7 +124,7 @@ void ScreenPlacement::Corners(Vector2 (&corners)[4]) const {
                               {rect.x + rect.width, rect.y, 0}};
     for (int i = 0; i < 4; ++i) {
         Vector3 p = toScreen.MultiplyPoint3x4(local[i]);
-        corners[i] = camera ? RectTransformUtility::WorldToScreenPoint(camera, p) : Vector2{p.x, p.y};
+        corners[i] = camera ? SeenThrough(*camera, p) : Vector2{p.x, p.y};
     }
 }
 

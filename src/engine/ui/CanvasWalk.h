@@ -27,6 +27,9 @@ void DrawnCanvases(const std::vector<GameObject*>& roots, std::vector<const Game
 // Puts drawn canvases in the order the renderer paints them: camera canvases first, by camera depth, then
 // the overlays; each group keeps its sortingOrder order.
 void SortAsDrawn(std::vector<const GameObject*>& canvases);
+// The screen's one canvas order: the drawn canvases among the roots as the renderer paints them
+// (DrawnCanvases, then SortAsDrawn) into `out`; the raycasters hit them the other way round.
+void CanvasesAsDrawn(const std::vector<GameObject*>& roots, std::vector<const GameObject*>& out);
 
 // A root canvas on a screen: its scale (from an enabled CanvasScaler, else 1) and its rectangle, as large as
 // the screen, in its own (scaled) units.
@@ -73,6 +76,9 @@ struct ScreenPlacement {
     // and bottom edges inside, right and top not). A rectangle squashed flat or not finite holds nothing.
     bool Contains(Vector2 screenPoint) const;
 };
+// Where a camera shows a world point on the screen; not a number when the point is level with the camera
+// or behind it, so a rectangle reaching there is neither drawn nor hit (it would show mirrored).
+Vector2 SeenThrough(const Camera& camera, Vector3 worldPoint);
 // The placement of a root canvas over the screen.
 ScreenPlacement PlaceCanvasOnScreen(const CanvasPlacement& canvas);
 // The same for any drawn root: a camera's canvas is placed by its root's world matrix and seen through

@@ -93,8 +93,8 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* eve
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
     results.clear();
     if (!World::HasCurrent()) return;
-    std::vector<const GameObject*> canvases = UI::DrawnCanvases(World::Current().roots());
-    UI::SortAsDrawn(canvases);  // the last drawn is hit first
+    std::vector<const GameObject*> canvases;
+    UI::CanvasesAsDrawn(World::Current().roots(), canvases);  // the last drawn is hit first
     for (size_t rank = 0; rank < canvases.size(); ++rank)
         for (auto* raycaster : canvases[rank]->GetComponents<UI::GraphicRaycaster>())
             raycaster->Raycast(eventData, results, static_cast<int>(rank));

@@ -168,7 +168,9 @@ void RegisterGraphics(lua_State* L) {
         .Field<&UI::Text::text>("text")
         .Field<&UI::Text::fontSize>("fontSize")
         .Field<&UI::Text::alignment>("alignment")
-        .Field<&UI::Text::fontStyle>("fontStyle");
+        .Field<&UI::Text::fontStyle>("fontStyle")
+        .Property("preferredWidth", Bind<&UI::Text::preferredWidth>)
+        .Property("preferredHeight", Bind<&UI::Text::preferredHeight>);
     RegisterEnum(L, "Engine.FontStyle",
                  {{"Normal", int(UI::FontStyle::Normal)},
                   {"Bold", int(UI::FontStyle::Bold)},
@@ -181,7 +183,9 @@ void RegisterGraphics(lua_State* L) {
         .Field<&UI::Shadow::effectDistance>("effectDistance")
         .Field<&UI::Shadow::useGraphicAlpha>("useGraphicAlpha");
     ClassBuilder(L, "Engine.UI.Outline", "Engine.UI.Shadow").Type<UI::Outline>();
-    ClassBuilder(L, "Engine.UI.RectMask2D", "Engine.Component").Type<UI::RectMask2D>();
+    ClassBuilder(L, "Engine.UI.RectMask2D", "Engine.Component")
+        .Type<UI::RectMask2D>()
+        .Field<&UI::RectMask2D::softness>("softness");
     ClassBuilder(L, "Engine.UI.CanvasGroup", "Engine.Component")
         .Type<UI::CanvasGroup>()
         .Field<&UI::CanvasGroup::alpha>("alpha")

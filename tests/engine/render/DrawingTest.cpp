@@ -3,9 +3,11 @@
 // shadows and outlines, a slider's fill, and geometry that is not finite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -20,6 +22,7 @@
 #include "engine/render/TestPictures.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Effects.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Widgets.h"
 
@@ -226,6 +229,87 @@ TEST(Drawing, ARectMask2DClipsWhatIsBelowItToItsRectangle) {
     EXPECT_EQ(blueOutside, 0);
     EXPECT_EQ(frame.At(15, 50), kGreen);
     EXPECT_TRUE(MatchesGolden(frame, "mask_clip", 0));
+}
+
+// How bright white drawn over the black frame is at a pixel: its alpha there, 0..255.
+int Brightness(const PixelImage& frame, int x, int y) {
+    return frame.At(x, y).r;
+}
+
+TEST(Drawing, ASoftRectMask2DFadesWhatItClipsTowardsItsEdges) {
+    struct Probe {
+        int x, y;
+        float alpha;  // 0..1 expected at the pixel's centre
+    };
+    struct Case {
+        const char* name;
+        Vector2 softness;
+        std::vector<Probe> probes;
+    };
+    // The mask covers x 50..150 and rows 30..70; a white image larger than it lies below.
+    auto ramp = [](float distance, float soft) { return std::clamp(distance / soft, 0.0f, 1.0f); };
+    const Case cases[] = {
+        {"soft sides",
+         {20, 0},
+         {{50, 50, ramp(0.5f, 20)},
+          {55, 50, ramp(5.5f, 20)},
+          {60, 50, ramp(10.5f, 20)},
+          {69, 50, ramp(19.5f, 20)},
+          {100, 50, 1},
+          {140, 50, ramp(9.5f, 20)},
+          {149, 50, ramp(0.5f, 20)},
+          {100, 30, 1},  // hard top and bottom
+          {100, 69, 1},
+          {45, 50, 0},  // outside: clipped
+          {100, 75, 0}}},
+        {"soft top and bottom",
+         {0, 10},
+         {{100, 30, ramp(0.5f, 10)}, {100, 35, ramp(5.5f, 10)}, {100, 64, ramp(5.5f, 10)}, {52, 50, 1}}},
+        {"soft corners multiply", {20, 10}, {{55, 35, ramp(5.5f, 20) * ramp(5.5f, 10)}, {100, 50, 1}}},
+        // Ramps longer than half the mask meet in its middle, short of full alpha.
+        {"ramps meeting", {80, 0}, {{100, 50, ramp(50, 80)}, {75, 50, ramp(25.5f, 80)}}},
+        {"no softness", {0, 0}, {{50, 50, 1}, {149, 69, 1}, {49, 50, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        GameObject& view = s.Child("Viewport", {0, 0}, {100, 40});
+        view.AddComponent<UI::RectMask2D>().softness = c.softness;
+        s.Image("Content", {0, 0}, {180, 90}, {1, 1, 1, 1}, &view);
+        const PixelImage frame = s.Draw();
+        for (const Probe& p : c.probes)
+            EXPECT_NEAR(Brightness(frame, p.x, p.y), p.alpha * 255, 8) << "at " << p.x << ", " << p.y;
+    }
+}
+
+TEST(Drawing, ASoftMaskFadesPicturesTurnedRectanglesAndUsesTheInnermostSoftness) {
+    auto texture = QuadrantTexture();
+    Screen s;
+    GameObject& view = s.Child("Viewport", {0, 0}, {100, 40});  // x 50..150, rows 30..70
+    view.AddComponent<UI::RectMask2D>().softness = {20, 0};
+    // A picture (its white quadrant at the bottom right) and a turned rectangle below the mask.
+    s.Image("Picture", {20, 0}, {80, 40}, {1, 1, 1, 1}, &view).picture = texture.get();  // x 80..160
+    auto& turned = s.Image("Turned", {-40, 0}, {30, 30}, {1, 1, 1, 1}, &view);
+    turned.gameObject().transform().SetLocalEulerAngles({0, 0, 45});
+    // An inner mask with softness of its own over x 60..100: its edges fade, the outer softness is gone.
+    GameObject& inner = s.Child("Inner", {-20, 0}, {40, 40}, &view);
+    PixelImage frame = s.Draw();
+    // The white quadrant (x 120..160, in texels 10 pixels wide) is faded by the mask's right ramp: 5.5
+    // in from the edge at 144, 14.5 at 135 (the middles of texels, away from their filtered borders).
+    EXPECT_NEAR(Brightness(frame, 144, 66), 255 * 5.5f / 20, 8);
+    EXPECT_NEAR(Brightness(frame, 135, 66), 255 * 14.5f / 20, 8);
+    // The turned square's left corner reaches x 50 - 40 + 100 - 21 = 39: cut at 50 and faded from there.
+    EXPECT_NEAR(Brightness(frame, 52, 50), 255 * 2.5f / 20, 8);
+    EXPECT_EQ(Brightness(frame, 48, 50), 0);
+
+    inner.AddComponent<UI::RectMask2D>().softness = {0, 10};
+    s.Image("Deep", {0, 0}, {40, 40}, {1, 0, 0, 1}, &inner);  // red over x 60..100, rows 30..70
+    frame = s.Draw();
+    // Inside the inner mask: hard sides (its own softness x is 0), faded top and bottom.
+    EXPECT_NEAR(frame.At(61, 50).r, 255, 8);
+    EXPECT_NEAR(frame.At(61, 50).g, 0, 8);
+    EXPECT_NEAR(frame.At(70, 30).r, 255 * 0.5f / 10, 8);
+    EXPECT_TRUE(MatchesGolden(frame, "mask_soft", 8));
 }
 
 TEST(Drawing, AShadowDrawsAnOffsetCopyUnderTheGraphic) {
@@ -506,6 +590,32 @@ TEST_P(CameraCanvasDrawing, OverlayCanvasesAreDrawnOverCameraCanvasesWhateverThe
     cover.AddComponent<UI::Image>().color = {0, 0, 1, 1};
     const PixelImage frame = Draw();
     EXPECT_EQ(At(frame, RectTransformUtility::WorldToScreenPoint(camera, image->position())), kBlue);
+}
+
+TEST_P(CameraCanvasDrawing, AnImageBehindTheCameraIsNeitherDrawnNorHit) {
+    canvas->gameObject().AddComponent<UI::GraphicRaycaster>();
+    // Moved behind the camera on its axis, facing the same way: a perspective projection would show it
+    // mirrored over the middle of the screen.
+    image->SetSizeDelta({150, 90});
+    image->SetPosition(camera->transform().position() - camera->transform().forward() * 10.0f);
+    const Vector2 middle{GetParam().width / 2.0f, GetParam().height / 2.0f};
+    const PixelImage frame = Draw();
+    int red = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) red += frame.At(x, y) == kRed;
+    EXPECT_EQ(red, 0);
+    EventSystems::PointerEventData data;
+    data.position = middle;
+    std::vector<EventSystems::RaycastResult> hits;
+    canvas->gameObject().GetComponent<UI::GraphicRaycaster>()->Raycast(data, hits);
+    EXPECT_TRUE(hits.empty());
+    // Back in front it is both.
+    image->SetPosition(camera->transform().position() + camera->transform().forward() * 20.0f);
+    EXPECT_EQ(At(Draw(), middle), kRed);
+    hits.clear();
+    canvas->gameObject().GetComponent<UI::GraphicRaycaster>()->Raycast(data, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_GT(hits[0].distance, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoScreens, CameraCanvasDrawing,

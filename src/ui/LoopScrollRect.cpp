@@ -21,13 +21,6 @@ namespace {
 using Engine::GameObject;
 using Engine::RectTransform;
 using Engine::Vector2;
-using Visibility = LoopScrollRect::ScrollbarVisibility;
-
-const Engine::UI::EnumNames<Visibility> kVisibilityNames = {
-    {"Permanent", Visibility::Permanent},
-    {"AutoHide", Visibility::AutoHide},
-    {"AutoHideAndExpandViewport", Visibility::AutoHideAndExpandViewport}};
-
 float Along(Vector2 v, bool vertical) {
     return vertical ? v.y : v.x;
 }
@@ -450,36 +443,8 @@ void LoopScrollRect::LateUpdate() {
             StopMovement();
         }
     }
-    ScrollRect::LateUpdate();
+    ScrollRect::LateUpdate();  // the bars' visibility too
     UpdateCells();
-    UpdateScrollbarVisibility();
-}
-
-void LoopScrollRect::UpdateScrollbarVisibility() {
-    RectTransform* c = content.get();
-    RectTransform* view = viewRect();
-    if (!c || !view) return;
-    const Engine::Rect cr = Engine::UI::CanvasRectOf(*c), vr = Engine::UI::CanvasRectOf(*view);
-    auto apply = [&](Engine::UI::Scrollbar* bar, Visibility mode, int axis, float gap) {
-        if (!bar || mode == Visibility::Permanent) return;
-        const bool show = (axis == 0 ? cr.width - vr.width : cr.height - vr.height) > 0.01f;
-        if (bar->gameObject().activeSelf() != show) bar->gameObject().SetActive(show);
-        RectTransform* port = viewport.get();
-        RectTransform* barRect = bar->gameObject().rectTransform();
-        if (mode != Visibility::AutoHideAndExpandViewport || !port || !barRect) return;
-        // The viewport gives up the bar's room (and the gap) while the bar shows, and takes it back after.
-        if (axis == 1) {
-            Vector2 max = port->offsetMax();
-            const float wanted = show ? -(barRect->rect().width + gap) : 0;
-            if (max.x != wanted) port->SetOffsetMax({wanted, max.y});
-        } else {
-            Vector2 min = port->offsetMin();
-            const float wanted = show ? barRect->rect().height + gap : 0;
-            if (min.y != wanted) port->SetOffsetMin({min.x, wanted});
-        }
-    };
-    apply(horizontalScrollbar(), horizontalScrollbarVisibility, 0, horizontalScrollbarSpacing);
-    apply(verticalScrollbar(), verticalScrollbarVisibility, 1, verticalScrollbarSpacing);
 }
 
 void LoopScrollRect::OnEnable() {
@@ -536,10 +501,6 @@ void LoopScrollRect::Deserialize(const nlohmann::json& f, Engine::SceneLoadConte
         ctx.Read(p, "top", padding.top);
         ctx.Read(p, "bottom", padding.bottom);
     }
-    Engine::UI::ReadEnum(f, "horizontalScrollbarVisibility", kVisibilityNames, horizontalScrollbarVisibility);
-    Engine::UI::ReadEnum(f, "verticalScrollbarVisibility", kVisibilityNames, verticalScrollbarVisibility);
-    ctx.Read(f, "horizontalScrollbarSpacing", horizontalScrollbarSpacing);
-    ctx.Read(f, "verticalScrollbarSpacing", verticalScrollbarSpacing);
     if (f.contains("separators") && f["separators"].is_array()) {
         separators.clear();
         for (const auto& entry : f["separators"])
@@ -578,11 +539,6 @@ void LoopScrollRect::Serialize(nlohmann::json& f, Engine::SceneSaveContext& ctx)
     ctx.Write(f, "spacing", spacing);
     f["padding"] = {
         {"left", padding.left}, {"right", padding.right}, {"top", padding.top}, {"bottom", padding.bottom}};
-    f["horizontalScrollbarVisibility"] =
-        Engine::UI::EnumName(kVisibilityNames, horizontalScrollbarVisibility);
-    f["verticalScrollbarVisibility"] = Engine::UI::EnumName(kVisibilityNames, verticalScrollbarVisibility);
-    ctx.Write(f, "horizontalScrollbarSpacing", horizontalScrollbarSpacing);
-    ctx.Write(f, "verticalScrollbarSpacing", verticalScrollbarSpacing);
     ctx.WriteList(f, "separators", separators);
     std::vector<int> indexes = _separatorIndex;
     indexes.resize(separators.size(), -1);

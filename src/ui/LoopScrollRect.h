@@ -24,7 +24,8 @@
 // the content carries no layout group, and its length along the list is set to hold every row.
 class LoopScrollRect : public Engine::UI::ScrollRect {
 public:
-    enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
+    // The scroll view's own bar visibility (its fields horizontalScrollbarVisibility and the others).
+    using ScrollbarVisibility = Engine::UI::ScrollRect::ScrollbarVisibility;
     using ScrollRectDragEvent = Engine::Events::Event<Engine::EventSystems::PointerEventData&>;
     // The cell's rectangle transform and its index.
     using OnUpdateItem = std::function<void(Engine::Transform& cell, int index)>;
@@ -49,11 +50,6 @@ public:
     int cellsPerRow = 1;
     Engine::Vector2 spacing;
     Engine::UI::RectOffset padding;
-    ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
-    ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
-    // The gap between the viewport and a bar that AutoHideAndExpandViewport makes room for.
-    float horizontalScrollbarSpacing = 0;
-    float verticalScrollbarSpacing = 0;
     // Rectangles placed in the list before the row holding a cell (SetSeparatorIndex); hidden until given
     // an index, and while their index is outside 0..totalCount.
     std::vector<Engine::Ref<Engine::RectTransform>> separators;
@@ -137,7 +133,6 @@ private:
     void ReturnAll();
     void ReturnCell(Engine::Ref<Engine::GameObject>& cell);
     void ApplyLayout();
-    void UpdateScrollbarVisibility();
     void StartRefill(float offsetWanted);
     void AdoptCells();
 

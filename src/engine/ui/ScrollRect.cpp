@@ -294,39 +294,44 @@ void ScrollRect::UpdateExpandedLayout() {
         LayoutRebuilder::ForceRebuildLayoutImmediate(*c);
         UpdateBounds();
     };
-    // The whole scroll view first, to see what fits without bars.
-    view.SetAnchorMin({0, 0});
-    view.SetAnchorMax({1, 1});
-    view.SetSizeDelta({0, 0});
-    view.SetAnchoredPosition({0, 0});
-    measure();
-    if (vExpand && ScrollingNeeded(1)) {
-        view.SetSizeDelta({-vRoom, view.sizeDelta().y});
+    // The whole scroll view first, to see what fits without bars; then the room of each bar needed, the
+    // vertical bar's on the right and the horizontal bar's at the bottom (whatever the viewport's pivot).
+    bool vRoomTaken = false, hRoomTaken = false;
+    auto place = [&] {
+        view.SetAnchorMin({0, 0});
+        view.SetAnchorMax({1, 1});
+        view.SetOffsetMin({0, hRoomTaken ? hRoom : 0});
+        view.SetOffsetMax({vRoomTaken ? -vRoom : 0, 0});
         measure();
+    };
+    place();
+    if (vExpand && ScrollingNeeded(1)) {
+        vRoomTaken = true;
+        place();
     }
     if (hExpand && ScrollingNeeded(0)) {
-        view.SetSizeDelta({view.sizeDelta().x, -hRoom});
-        measure();
+        hRoomTaken = true;
+        place();
     }
     // The horizontal bar's room may have made the vertical one needed after all.
-    if (vExpand && ScrollingNeeded(1) && view.sizeDelta().x == 0) {
-        view.SetSizeDelta({-vRoom, view.sizeDelta().y});
-        measure();
+    if (vExpand && !vRoomTaken && ScrollingNeeded(1)) {
+        vRoomTaken = true;
+        place();
     }
-    // Each bar runs along its side, short of the other one while that shows.
+    // Each bar runs along its side, short of the other one (at the bottom right corner) while that shows.
     if (vExpand && hBar) {
         RectTransform& r = *hBar->gameObject().rectTransform();
         r.SetAnchorMin({0, r.anchorMin().y});
         r.SetAnchorMax({1, r.anchorMax().y});
-        r.SetAnchoredPosition({0, r.anchoredPosition().y});
-        r.SetSizeDelta({ScrollingNeeded(1) ? -vRoom : 0, r.sizeDelta().y});
+        r.SetOffsetMin({0, r.offsetMin().y});
+        r.SetOffsetMax({ScrollingNeeded(1) ? -vRoom : 0, r.offsetMax().y});
     }
     if (hExpand && vBar) {
         RectTransform& r = *vBar->gameObject().rectTransform();
         r.SetAnchorMin({r.anchorMin().x, 0});
         r.SetAnchorMax({r.anchorMax().x, 1});
-        r.SetAnchoredPosition({r.anchoredPosition().x, 0});
-        r.SetSizeDelta({r.sizeDelta().x, ScrollingNeeded(0) ? -hRoom : 0});
+        r.SetOffsetMin({r.offsetMin().x, ScrollingNeeded(0) ? hRoom : 0});
+        r.SetOffsetMax({r.offsetMax().x, 0});
     }
     _expandedModes = modes;
     _expandedViewSize = ownSize;

@@ -75,6 +75,9 @@ TEST(PolygonImage, IsHitInsideItsColliderThroughAnOrthographicCamera) {
     EXPECT_EQ(p.ScreenOf({0, 0}), (Vector2{100, 50}));
     EXPECT_EQ(p.image->polygonCollider(), p.collider);
     CheckProbes(p);
+    // A disabled collider holds nothing: the image is hit nowhere, not everywhere.
+    p.collider->SetEnabled(false);
+    EXPECT_EQ(p.s.TopmostAt(p.ScreenOf({-40, -30})), "Back");
 }
 
 TEST(PolygonImage, IsHitInsideItsColliderThroughAPerspectiveCameraWithTheImageTurned) {

@@ -85,7 +85,8 @@ public:
         return nullptr;
     }
     Component* GetComponentByName(const std::string& typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, PartAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return _components; }
 
     // Takes ownership of a component made elsewhere (scene loader, registry) and runs its creation hooks.
     Component& Attach(std::unique_ptr<Component> component);
@@ -109,7 +110,7 @@ private:
     size_t _siblingIndex = kNoSibling;  // its index in its parent's children or the world's roots
     size_t _worldSlot = 0;              // its index in the world's owning list
     SiblingList _children;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;  // in the part pool, beside the object
     Transform* _transform = nullptr;
 };
 

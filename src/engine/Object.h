@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/PartPool.h"
+
 namespace Engine {
 
 class Object {
@@ -13,6 +15,15 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components are made in the part pool, beside the other parts made with them; the size a
+    // virtual destructor passes is the dynamic type's. Over-aligned types get plain aligned heap blocks.
+    static void* operator new(size_t bytes) { return PartPool::Allocate(bytes); }
+    static void* operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void operator delete(void* block, size_t bytes) noexcept { PartPool::Free(block, bytes); }
+    static void operator delete(void* block, size_t bytes, std::align_val_t align) noexcept {
+        ::operator delete(block, bytes, align);
+    }
 
     int64_t GetInstanceID() const { return _instanceId; }
     // A scene object and an asset hold their name; a component reads its object's (so it carries none).

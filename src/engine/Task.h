@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/PartPool.h"
+
 namespace Engine {
 
 class Component;
@@ -43,7 +45,11 @@ public:
         std::function<bool()> until;
         std::exception_ptr error;
         Component* host = nullptr;
-        std::shared_ptr<TaskState> state = std::make_shared<TaskState>();
+        std::shared_ptr<TaskState> state = std::allocate_shared<TaskState>(PartAllocator<TaskState>{});
+
+        // The frame and its shared state are made in the part pool, beside the host's other parts.
+        static void* operator new(size_t bytes) { return PartPool::Allocate(bytes); }
+        static void operator delete(void* frame, size_t bytes) noexcept { PartPool::Free(frame, bytes); }
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -32,6 +32,8 @@ public:
     std::chrono::steady_clock::time_point lastPhaseEnd() const { return _lastPhaseEnd; }
     void RunEndOfFrame();
     size_t Count() const;
+    // Where a task's place in the list is, for prefetching before its end writes it.
+    const void* SlotAddress(uint32_t slot) const { return _entries.data() + slot; }
 
 private:
     bool Ready(const TaskEntry& entry, WaitKind phase) const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/GameObject.h"
+#include "engine/PartPool.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -22,6 +23,19 @@ void PrefetchBlock(const void* p, size_t bytes, bool forWrite = false) {
     }
 }
 
+// Lines [begin, end) of a home; homes start on a line.
+void PrefetchLines(const void* begin, const void* end) {
+    auto line = reinterpret_cast<uintptr_t>(begin) & ~(kLine - 1);
+    for (; line < reinterpret_cast<uintptr_t>(end); line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
+
+// The home of an object in the part pool, or null (a component: its object's home is not its own teardown).
+const char* HomeOf(const Object* object, bool isGameObject) {
+    return isGameObject && PartPool::InHome(object) ? static_cast<const char*>(PartPool::HomeOf(object))
+                                                    : nullptr;
+}
+
 void PrefetchWrite(const void* p) {
     __builtin_prefetch(p, 1);
 }
@@ -33,10 +47,21 @@ void PrefetchWrite(const void* p) {
 // may read the object.
 void World::PrefetchTeardown(const Object* queued, int stage) const {
     if (!queued) return;
+    // An object's home in the part pool holds the parts made after it (transform, components, their tasks):
+    // the home's header and the object come in stage 0, the rest of what was carved in stage 1, so those
+    // parts cost one round trip after the object instead of one per pointer followed.
+    const char* home = HomeOf(queued, queued->_isGameObject);
+    const char* objectEnd = reinterpret_cast<const char*>(queued) + sizeof(GameObject);
     if (stage == 0) {
-        PrefetchBlock(queued, sizeof(GameObject));
+        if (home) {
+            PrefetchLines(home, home + 1);
+            PrefetchLines(queued, objectEnd);
+        } else {
+            PrefetchBlock(queued, sizeof(GameObject));
+        }
         return;
     }
+    if (home && stage == 1) PrefetchLines(objectEnd, home + PartPool::HomeUsed(home));
     if (!queued->_isGameObject) return;  // a component alone costs little: nothing to fetch ahead
     const auto* go = static_cast<const GameObject*>(queued);
     if (go->_tearingDown) return;
@@ -66,14 +91,21 @@ void World::PrefetchTeardown(const Object* queued, int stage) const {
                 if (c->_firstTask) PrefetchBlock(c->_firstTask, sizeof(Task::promise_type));
             }
             break;
-        case 4:  // the states the tasks' handles share
+        case 4:  // the states the tasks' handles share, and the tasks' places in their scheduler's list
             for (const auto& c : go->_components)
-                for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost)
+                for (const TaskEntry* e = c->_firstTask; e; e = e->nextOfHost) {
                     PrefetchBlock(static_cast<const Task::promise_type*>(e)->state.get(), sizeof(TaskState));
+                    if (e->scheduler) PrefetchWrite(e->scheduler->SlotAddress(e->slot));
+                }
             break;
         default:
             break;
     }
+}
+
+void World::PrefetchTeardownNow(const Object* object) const {
+    if (const char* home = HomeOf(object, object->_isGameObject)) PrefetchLines(home, home + PartPool::kHome);
+    for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s);
 }
 
 }  // namespace Engine

@@ -66,6 +66,7 @@ void World::Own(std::unique_ptr<GameObject> object) {
 }
 
 GameObject& World::CreateObject(const std::string& name, GameObject* parent, bool rect) {
+    PartPool::NewHome();  // the object and the parts made after it lie together
     auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
     GameObject& ref = *object;
     ref._inert = parent && parent->_inert;
@@ -78,6 +79,7 @@ GameObject& World::CreateObject(const std::string& name, GameObject* parent, boo
 
 GameObject& World::CreateTemplateObject(const std::string& name, bool rect) {
     // Owned by the world like any object, listed among no roots.
+    PartPool::NewHome();
     auto object = std::unique_ptr<GameObject>(new GameObject(name, rect));
     GameObject& ref = *object;
     ref._inert = true;
@@ -276,7 +278,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::DestroyNow(Object* object) {
-    for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s);
+    PrefetchTeardownNow(object);
     Destroy(object);
 }
 

@@ -118,6 +118,8 @@ private:
     // each call (kPrefetchStages in all), so a batch's cache misses overlap instead of waiting in turn.
     static constexpr int kPrefetchStages = 5;
     void PrefetchTeardown(const Object* queued, int stage) const;
+    // All stages at once, for one object destroyed now: its whole home first, which needs no pointer read.
+    void PrefetchTeardownNow(const Object* object) const;
     void DetachFromParent(GameObject* object);
     // The roots that do not survive scene loads, those in the list when it starts; or at the world's end
     // every root, until none is left.

@@ -2,9 +2,11 @@
 // SetPoints from a script commits) and Helper.LineType.
 #include "ui/LineApi.h"
 
+#include <optional>
 #include <string>
 
 #include "lua/binding/Binding.h"
+#include "lua/binding/ListView.h"
 #include "ui/Line.h"
 
 namespace Lua::Api {
@@ -23,27 +25,14 @@ LineType TypeArg(const Args& a, int i) {
 
 // nil is no points; a 1-based table (or a list view) of vectors is copied.
 Line::Points PointsArg(lua_State* L, int index) {
-    Args a(L);
-    if (a.IsNone(index)) return nullptr;
-    if (luaL_testudata(L, index, "vantra.ListView")) {
-        lua_getfield(L, index, "ToTable");
-        lua_pushvalue(L, index);
-        lua_call(L, 1, 1);
-        lua_replace(L, index);
-    }
-    if (!lua_istable(L, index))
-        throw ArgError(index, "an array of vectors expected, got " + KindName(L, index));
-    auto points = std::make_shared<std::vector<Engine::Vector3>>();
-    const int n = static_cast<int>(lua_objlen(L, index));
-    points->reserve(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, index, i);
-        const bool vector = lua_istable(L, -1);
-        if (vector) points->push_back(Args(L).Vector3(lua_gettop(L)));
-        lua_pop(L, 1);
-        if (!vector) throw ArgError(index, "point " + std::to_string(i) + " is not a vector");
-    }
-    return points;
+    if (Args(L).IsNone(index)) return nullptr;
+    return std::make_shared<std::vector<Engine::Vector3>>(ReadListArg<Engine::Vector3>(
+        L, index, "an array of vectors expected",
+        [](lua_State* S) -> std::optional<Engine::Vector3> {
+            if (!lua_istable(S, -1)) return std::nullopt;
+            return Args(S).Vector3(lua_gettop(S));
+        },
+        [](int i) { return "point " + std::to_string(i) + " is not a vector"; }));
 }
 
 int New(lua_State* L) {

@@ -101,6 +101,9 @@ void QuadPainter::Triangles(const Quad& q, SDL_Texture* texture, const SDL_FRect
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        // Untextured geometry takes the renderer's draw blend mode, which an opaque fill leaves at none.
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(_renderer, texture, v, 4, kIndices, 6);
 }

@@ -158,6 +158,24 @@ TEST(UIRenderer, TranslucentImagesBlendOverWhatIsBelow) {
     EXPECT_EQ(c.a, 255);
 }
 
+TEST(UIRenderer, TranslucentTurnedImagesBlendAfterAnOpaqueOne) {
+    // An opaque upright fill leaves the renderer's blend mode at none; a turned fill drawn after it (as
+    // triangles) must still blend.
+    for (float turn : {0.0f, 45.0f, 90.0f}) {
+        World world;
+        GameObject& canvas = MakeCanvas("Canvas");
+        AddImage(MakeChild("Blue", canvas, {0, 0}, {200, 100}), {0, 0, 1, 1});
+        GameObject& half = MakeChild("HalfRed", canvas, {0, 0}, {40, 40});
+        half.transform().SetLocalEulerAngles({0, 0, turn});
+        AddImage(half, {1, 0, 0, 0.5f});
+        UIRenderer renderer(200, 100);
+        renderer.Draw(world);
+        Color32 c = renderer.ReadPixels().At(100, 50);
+        EXPECT_NEAR(c.r, 128, 3) << turn;
+        EXPECT_NEAR(c.b, 127, 3) << turn;
+    }
+}
+
 TEST(UIRenderer, ASliderAtOneHalfFillsHalfItsBar) {
     World world;
     GameObject& canvas = MakeCanvas("Canvas");

@@ -21,8 +21,9 @@ public:
     static void* operator new(size_t bytes) { return PartPool::Allocate(bytes); }
     static void* operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
     static void operator delete(void* block, size_t bytes) noexcept { PartPool::Free(block, bytes); }
-    static void operator delete(void* block, size_t bytes, std::align_val_t align) noexcept {
-        ::operator delete(block, bytes, align);
+    // The unsized form: clang declares the sized global ones only with -fsized-deallocation.
+    static void operator delete(void* block, size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
     }
 
     int64_t GetInstanceID() const { return _instanceId; }

@@ -10,13 +10,15 @@ namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
 
-// The room seen `depth` frames of 16 KiB further down.
+// The room seen `depth` frames of 16 KiB further down. The frame's address escapes to an empty asm after
+// the call, so no optimiser may fold the recursion into a loop or share one frame between levels.
 Engine::StackRoom RoomBelow(int depth) {
-    volatile char frame[16 * 1024];
+    char frame[16 * 1024];
     frame[0] = static_cast<char>(depth);
+    asm volatile("" : : "r"(frame) : "memory");
     if (depth == 0) return Engine::CurrentStackRoom();
     Engine::StackRoom room = RoomBelow(depth - 1);
-    frame[1] = frame[0];
+    asm volatile("" : : "r"(frame) : "memory");
     return room;
 }
 

@@ -43,6 +43,8 @@ void Object::Destroy(Object* object) {
         World::Current().RequestDestroy(object);
 }
 void Object::DestroyImmediate(Object* object) {
+    // Before the first read of the object: its home's lines then come in one round trip with the object's.
+    PartPool::PrefetchHome(object);
     if (object && !RefusedAsTemplatePart(object, object->_isGameObject)) World::Current().DestroyNow(object);
 }
 

@@ -37,6 +37,13 @@ public:
     // Whether the block is a pool block (else a plain heap block), and whether it was carved from a home.
     static bool Owns(const void* block);
     static bool InHome(const void* block);
+    // Asks for every line of the block's home, if it is in one; reads nothing, so it may come before any
+    // read of the block.
+    static void PrefetchHome(const void* block) {
+        if (!InHome(block)) return;
+        const char* home = static_cast<const char*>(HomeOf(block));
+        for (size_t offset = 0; offset < kHome; offset += 64) __builtin_prefetch(home + offset, 1);
+    }
     // Bytes of a home carved so far (its header included).
     static size_t HomeUsed(const void* home);
     static const void* HomeOf(const void* block) {

@@ -104,7 +104,7 @@ void World::PrefetchTeardown(const Object* queued, int stage) const {
 }
 
 void World::PrefetchTeardownNow(const Object* object) const {
-    if (const char* home = HomeOf(object, object->_isGameObject)) PrefetchLines(home, home + PartPool::kHome);
+    PartPool::PrefetchHome(object);
     for (int s = 0; s < kPrefetchStages; ++s) PrefetchTeardown(object, s);
 }
 

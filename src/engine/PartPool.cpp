@@ -112,7 +112,7 @@ HomeHeader* HomeOf(void* block) {
 }
 
 // The next home of the homes region, at its fixed place in a chunk.
-HomeHeader* TakeHome() {
+[[maybe_unused]] HomeHeader* TakeHome() {
     Region& r = g_pool.homes;
     bool chunkFull = r.bump != r.committed &&
                      r.bump + PartPool::kHome > r.committed - kChunk + kHomesPerChunk * PartPool::kHome;
@@ -147,7 +147,7 @@ void ReleaseHomeBlock(void* block) {
 }
 
 // The free home of the lowest address, taken; null when none is.
-HomeHeader* TakeFreeHome() {
+[[maybe_unused]] HomeHeader* TakeFreeHome() {
     auto& bits = g_pool.freeHomes;
     for (size_t w = g_pool.lowestFreeWord; w < bits.size(); ++w) {
         if (!bits[w]) continue;

@@ -72,14 +72,14 @@ void ExpectVertices(const std::vector<Vector3>& got, const std::vector<Vector3>&
 }  // namespace
 
 TEST_F(LineTest, DrawsTheVertexSequencesOfSolidAndDashedLinesPairedAcrossSegmentsAndLines) {
-    struct Spec {
+    struct LineCase {
         LineType type;
         std::vector<Vector3> points;
         float length;
     };
     struct Case {
         const char* name;
-        std::vector<Spec> lines;
+        std::vector<LineCase> lines;
         std::vector<Vector3> drawn;  // the vertices of whole pairs, in order
     };
     const Vector3 a{0, 0, 0}, b{1, 0, 0};
@@ -118,7 +118,7 @@ TEST_F(LineTest, DrawsTheVertexSequencesOfSolidAndDashedLinesPairedAcrossSegment
     for (const Case& c : cases) {
         DrawLines::Instance().Clear();
         std::vector<std::shared_ptr<Line>> lines;
-        for (const Spec& s : c.lines) lines.push_back(Line::Create(s.type, Points(s.points), s.length));
+        for (const LineCase& s : c.lines) lines.push_back(Line::Create(s.type, Points(s.points), s.length));
         ExpectVertices(Frame(), c.drawn, c.name);
         EXPECT_EQ(recorder.lists, 1) << c.name;
         recorder.lists = 0;

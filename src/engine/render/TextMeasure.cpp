@@ -8,27 +8,14 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "engine/render/FontStyle.h"
 #include "engine/render/UIRenderer.h"
 #include "engine/ui/Widgets.h"
 
 namespace Engine::Render {
 namespace {
 
-constexpr int kLargestPixelSize = 1024;  // as the renderer draws texts
 constexpr size_t kMostAnswers = 4096;
-
-int TtfStyle(UI::FontStyle style) {
-    switch (style) {
-        case UI::FontStyle::Bold:
-            return TTF_STYLE_BOLD;
-        case UI::FontStyle::Italic:
-            return TTF_STYLE_ITALIC;
-        case UI::FontStyle::BoldAndItalic:
-            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-        default:
-            return TTF_STYLE_NORMAL;
-    }
-}
 
 }  // namespace
 
@@ -57,7 +44,7 @@ TTF_Font* FontTextMeasure::Font(int pixelSize, int style) {
 
 Vector2 FontTextMeasure::Measure(std::string_view text, int fontSize, UI::FontStyle fontStyle,
                                  float wrapWidth) {
-    const int pixelSize = std::min(fontSize, kLargestPixelSize);
+    const int pixelSize = std::min(fontSize, kLargestTextPixelSize);
     if (text.empty() || pixelSize < 1) return {0, 0};
     const int wrap = std::isfinite(wrapWidth) && wrapWidth > 0
                          ? static_cast<int>(std::lround(std::min(wrapWidth, 1e8f)))

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Sprite.h"
+#include "engine/render/FontStyle.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UIRenderer.h"
@@ -15,19 +16,6 @@ namespace Engine::Render {
 namespace {
 
 constexpr Color32 kWhite{255, 255, 255, 255};
-
-int TtfStyle(UI::FontStyle style) {
-    switch (style) {
-        case UI::FontStyle::Bold:
-            return TTF_STYLE_BOLD;
-        case UI::FontStyle::Italic:
-            return TTF_STYLE_ITALIC;
-        case UI::FontStyle::BoldAndItalic:
-            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-        default:
-            return TTF_STYLE_NORMAL;
-    }
-}
 
 // Where a span `size` long starts in a box `room` long: at its start, centred or at its end.
 float PlaceIn(float room, float size, int place) {
@@ -42,9 +30,8 @@ int PlaceIn(int room, int size, int place) {
 void UIRenderer::DrawText(const UI::Text& text, const Placed& placed, const Quad& quad, Color32 colour,
                           float canvasScale) {
     const float pixelsPerUnit = placed.size.y > 0 ? quad.Height() / placed.size.y : canvasScale;
-    // Glyphs past this size are drawn at it: the font library would make pictures larger than any screen.
-    constexpr float kLargestPixelSize = 1024;
-    const float pixelSize = std::min(text.fontSize * pixelsPerUnit, kLargestPixelSize);
+    const float pixelSize =
+        std::min(text.fontSize * pixelsPerUnit, static_cast<float>(kLargestTextPixelSize));
     if (!std::isfinite(pixelSize) || pixelSize < 0.5f || text.text.empty()) return;
     if (text.inlineAtlas() && !text.inlinePictures().empty())
         return DrawRichText(text, quad, pixelSize, colour);

@@ -50,10 +50,12 @@ void World::PrefetchTeardown(const Object* queued, int stage) const {
     // An object's home in the part pool holds the parts made after it (transform, components, their tasks):
     // the home's header and the object come in stage 0, the rest of what was carved in stage 1, so those
     // parts cost one round trip after the object instead of one per pointer followed.
-    const char* home = HomeOf(queued, queued->_isGameObject);
     const char* objectEnd = reinterpret_cast<const char*>(queued) + sizeof(GameObject);
     if (stage == 0) {
-        if (home) {
+        // The kind is not known before the object is here: a component gets its home's header and as many
+        // lines as an object has, which costs little.
+        if (PartPool::InHome(queued)) {
+            auto home = static_cast<const char*>(PartPool::HomeOf(queued));
             PrefetchLines(home, home + 1);
             PrefetchLines(queued, objectEnd);
         } else {
@@ -61,6 +63,7 @@ void World::PrefetchTeardown(const Object* queued, int stage) const {
         }
         return;
     }
+    const char* home = HomeOf(queued, queued->_isGameObject);
     if (home && stage == 1) PrefetchLines(objectEnd, home + PartPool::HomeUsed(home));
     if (!queued->_isGameObject) return;  // a component alone costs little: nothing to fetch ahead
     const auto* go = static_cast<const GameObject*>(queued);

@@ -10,8 +10,9 @@
 #include "engine/GuiPass.h"
 
 namespace Engine {
+World* World::s_current = nullptr;
+
 namespace {
-World* g_current = nullptr;
 
 // A hook that throws is logged and the loop goes on with the next component.
 template <class Fn>
@@ -32,8 +33,8 @@ std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& list) {
 }
 }  // namespace
 
-World::World() : _previous(g_current) {
-    g_current = this;
+World::World() : _previous(s_current) {
+    s_current = this;
 }
 
 World::~World() {
@@ -43,14 +44,7 @@ World::~World() {
     _tasks.StopAll();
     for (Object* o : _destroyQueue)  // objects outside the scene (assets) that outlive the world
         if (o) o->_queueSlot = Object::kNotQueued;
-    g_current = _previous;
-}
-
-World& World::Current() {
-    return *g_current;
-}
-bool World::HasCurrent() {
-    return g_current != nullptr;
+    s_current = _previous;
 }
 
 void World::Own(std::unique_ptr<GameObject> object) {
@@ -251,7 +245,14 @@ void World::SendQuit() {
 void World::RequestDestroy(Object* object) {
     object->_destroyRequested = true;
     object->_queueSlot = static_cast<uint32_t>(_destroyQueue.size());
+    if (_destroyQueue.size() == _destroyQueue.capacity()) [[unlikely]]
+        GrowDestroyQueue();
     _destroyQueue.push_back(object);
+}
+
+// Out of the request's path, which then saves no registers.
+void World::GrowDestroyQueue() {
+    _destroyQueue.reserve(std::max<size_t>(64, 2 * _destroyQueue.capacity()));
 }
 
 void World::Unqueue(Object* object) {

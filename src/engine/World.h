@@ -26,8 +26,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool HasCurrent();
+    static World& Current() { return *s_current; }
+    static bool HasCurrent() { return s_current != nullptr; }
 
     // Under a template object (GameObject::inert) the new object is a part of that template.
     GameObject& CreateObject(const std::string& name, GameObject* parent, bool rect);
@@ -135,6 +135,8 @@ private:
     // frame: a large teardown frees no large block (which would make the allocator sweep its caches of small
     // blocks) and the next one needs no growing.
     std::vector<Object*> _destroyQueue;
+    void GrowDestroyQueue();
+    static World* s_current;
     TaskScheduler _tasks;
     // Declared after the lists so it is destroyed before them: its components leave them as they go.
     // Owns every object; each knows its slot. A freed slot is reused by the next object, so freeing one

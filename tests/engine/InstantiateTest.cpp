@@ -121,12 +121,14 @@ TEST_F(InstantiateTest, ATemplateIsNotDestroyedNorMovedByScripts) {
     });
     Object::Destroy(&cell);
     Object::DestroyImmediate(cell.GetComponent<Recorder>());
+    Object::Destroy(cell.GetComponent<Recorder>());
     Object::Destroy(&cell.transform().Find("Icon")->gameObject());
     world.Step(0.02);
     EXPECT_TRUE(ref);
     EXPECT_NE(cell.GetComponent<Recorder>(), nullptr);
+    EXPECT_FALSE(cell.GetComponent<Recorder>()->destroyRequested());
     EXPECT_NE(cell.transform().Find("Icon"), nullptr);
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors.size(), 4u);
 
     cell.SetParent(&scene);
     cell.transform().Find("Icon")->gameObject().SetParent(&scene);

@@ -2,7 +2,6 @@
 #include "engine/FrameLoop.h"
 
 #include <algorithm>
-#include <array>
 #include <thread>
 
 #include "engine/Application.h"
@@ -23,6 +22,16 @@ FrameClock::time_point TaskPhaseDeadline(FrameClock::time_point due, FrameClock:
     return std::max(due, due + period - afterTasks - kWakeMargin);
 }
 
+void AfterTaskTimes::Add(FrameClock::duration afterTasks, FrameClock::duration period) {
+    if (afterTasks >= period) return;
+    _times[_count++ % _times.size()] = afterTasks;
+}
+
+std::optional<FrameClock::duration> AfterTaskTimes::Most() const {
+    if (_count == 0) return std::nullopt;
+    return *std::max_element(_times.begin(), _times.begin() + std::min(_count, _times.size()));
+}
+
 int RunFrameLoop(World& world, const FrameLoopOptions& options) {
     constexpr double kNominalDelta = 1.0 / 60.0;
     constexpr double kMaxDelta = 0.1;  // a stall does not turn into one huge step
@@ -32,9 +41,7 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
                               : FrameClock::duration::zero();
     auto last = FrameClock::now();
     auto due = last + period;
-    // What the last frames did after their task phase (late updates, end of frame, drawing).
-    std::array<FrameClock::duration, 16> afterTasks{};
-    size_t measured = 0;
+    AfterTaskTimes afterTasks;
     for (int64_t frame = 0;; ++frame) {
         if (auto code = Application::QuitRequested()) return *code;
         if (options.maxFrames > 0 && frame >= options.maxFrames) return 0;
@@ -48,15 +55,14 @@ int RunFrameLoop(World& world, const FrameLoopOptions& options) {
         }
         if (options.beforeFrame) options.beforeFrame(world.time);
         // Until a frame has been measured, the task phase keeps to its budget alone.
-        if (paced && measured > 0)
-            world.Tasks().SetPhaseDeadline(
-                TaskPhaseDeadline(due, period, *std::max_element(afterTasks.begin(), afterTasks.end())));
+        if (auto most = afterTasks.Most(); paced && most)
+            world.Tasks().SetPhaseDeadline(TaskPhaseDeadline(due, period, *most));
         world.Step(dt);
         Input::EndFrame();
         if (options.afterFrame) options.afterFrame();
         if (paced) {
             auto end = FrameClock::now();
-            afterTasks[measured++ % afterTasks.size()] = end - world.Tasks().lastPhaseEnd();
+            afterTasks.Add(end - world.Tasks().lastPhaseEnd(), period);
             due = NextFrameDeadline(due, end, period);
         }
     }

@@ -1,9 +1,11 @@
 // The host's frame loop: steps the world, paced to a frame rate, until a frame or time limit or a quit.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace Engine {
 
@@ -36,5 +38,20 @@ FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock:
 // needed) and a margin for the wake-up of the waiting thread. Never earlier than `due`.
 FrameClock::time_point TaskPhaseDeadline(FrameClock::time_point due, FrameClock::duration period,
                                          FrameClock::duration afterTasks);
+
+// What the recent paced frames did after their task phase (late updates, end of frame, drawing): the most
+// of the last 16 that needed less than a period. A frame that needed a whole period or more after its tasks
+// (the first frame's loading, a scene switch) overruns whatever its task phase did; counted, it would hold
+// the next 16 frames' task phases to their budget.
+class AfterTaskTimes {
+public:
+    void Add(FrameClock::duration afterTasks, FrameClock::duration period);
+    // Nothing until a frame that fitted has been measured.
+    std::optional<FrameClock::duration> Most() const;
+
+private:
+    std::array<FrameClock::duration, 16> _times{};
+    size_t _count = 0;
+};
 
 }  // namespace Engine

@@ -1,10 +1,12 @@
 // A paced frame's task phase waits for an outside operation until the frame needs the rest of its time:
-// the deadline the frame loop computes, and the scheduler keeping to it.
+// the deadline the frame loop computes from what recent frames needed, and the scheduler keeping to it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
@@ -72,4 +74,35 @@ TEST(TaskPhaseDeadline, AnOperationEndingPastTheBudgetResumesItsTaskInTheSameFra
 TEST(TaskPhaseDeadline, WithoutADeadlineTheBudgetAloneCountsAndTheTaskResumesAFrameLater) {
     OutsideOperation operation(300ms);
     EXPECT_EQ(FrameOfResume(operation, 0ms), 2);
+}
+
+TEST(AfterTaskTimes, AreTheMostOfTheLastSixteenFramesThatFittedInAPeriod) {
+    const auto period =
+        std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / 60));
+    struct Case {
+        const char* what;
+        std::vector<FrameClock::duration> frames;
+        std::optional<FrameClock::duration> most;
+    };
+    const Case cases[] = {
+        {"nothing measured yet", {}, std::nullopt},
+        {"one frame", {3ms}, 3ms},
+        {"the most of a few", {2ms, 5ms, 1ms}, 5ms},
+        // The first frame loads the scene: it does not hold the next frames to their budget.
+        {"a loading frame longer than a period", {22ms, 1ms, 2ms}, 2ms},
+        {"only frames longer than a period", {22ms, 40ms}, std::nullopt},
+        {"a frame of exactly a period", {period, 1ms}, 1ms},
+        // Sixteen frames later a long one is forgotten.
+        {"an old long frame",
+         {9ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 2ms},
+         2ms},
+        {"a long frame fifteen frames back",
+         {9ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms, 1ms},
+         9ms},
+    };
+    for (const Case& c : cases) {
+        AfterTaskTimes times;
+        for (auto frame : c.frames) times.Add(frame, period);
+        EXPECT_EQ(times.Most(), c.most) << c.what;
+    }
 }

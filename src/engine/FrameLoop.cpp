@@ -18,7 +18,8 @@ FrameClock::time_point NextFrameDeadline(FrameClock::time_point due, FrameClock:
 
 FrameClock::time_point TaskPhaseDeadline(FrameClock::time_point due, FrameClock::duration period,
                                          FrameClock::duration afterTasks) {
-    constexpr auto kWakeMargin = std::chrono::microseconds(1000);
+    // The waiting thread wakes from a timed wait within its timer slack (50 us) and a scheduling delay.
+    constexpr auto kWakeMargin = std::chrono::microseconds(500);
     return std::max(due, due + period - afterTasks - kWakeMargin);
 }
 

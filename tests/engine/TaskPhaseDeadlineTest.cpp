@@ -60,8 +60,8 @@ TEST(TaskPhaseDeadline, IsTheFramesEndLessWhatFollowsTheTasksAndAMargin) {
     const auto due = FrameClock::now();
     const auto period =
         std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / 60));
-    EXPECT_EQ(TaskPhaseDeadline(due, period, 2ms), due + period - 2ms - 1ms);
-    EXPECT_EQ(TaskPhaseDeadline(due, period, 0ms), due + period - 1ms);
+    EXPECT_EQ(TaskPhaseDeadline(due, period, 2ms), due + period - 2ms - 500us);
+    EXPECT_EQ(TaskPhaseDeadline(due, period, 0ms), due + period - 500us);
     // A frame whose after-task work fills it leaves the task phase no extra time.
     EXPECT_EQ(TaskPhaseDeadline(due, period, 20ms), due);
 }

@@ -1,5 +1,5 @@
 // NicerOutline: an outline of eight copies (the four corners and the four sides), smoother than Outline's
-// four on round and thin glyphs.
+// four on round and thin glyphs. ModifyMesh (its engine base's) makes the same eight copies of a mesh.
 #pragma once
 
 #include <string>

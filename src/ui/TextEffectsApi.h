@@ -5,7 +5,8 @@ struct lua_State;
 
 namespace Lua::Api {
 
-// EmojiText (global, an Engine.UI.Text) and Engine.UI.Extensions.NicerOutline (an Engine.UI.Shadow).
+// EmojiText (global, an Engine.UI.Text) and Engine.UI.Extensions.NicerOutline (an Engine.UI.Shadow, with
+// ModifyMesh); the Engine.UI.VertexHelper it takes is the lower layers' (RegisterMesh).
 void RegisterTextEffects(lua_State* L);
 
 }  // namespace Lua::Api

@@ -1,5 +1,6 @@
 // Graphic effects: Shadow (one copy of the graphic, offset, in the effect colour) and Outline (four copies
-// around it). The renderer draws the copies under the graphic itself.
+// around it). The renderer draws the copies under the graphic itself; ModifyMesh makes the same copies of a
+// mesh.
 #pragma once
 
 #include <string>
@@ -7,8 +8,11 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/ui/UIVertex.h"
 
 namespace Engine::UI {
+
+class VertexHelper;
 
 // An effect on the graphics of its object: copies of each one drawn first, at offsets in canvas units.
 class BaseMeshEffect : public Component {
@@ -20,6 +24,14 @@ public:
     virtual void AppendOffsets(std::vector<Vector2>& offsets) const = 0;
     // The colour of a copy of a graphic drawn in `graphicColour`.
     virtual Color CopyColor(const Color& graphicColour) const = 0;
+
+    // The effect on a mesh: the builder becomes its triangle stream with, in front of it, one copy of the
+    // stream per offset (each vertex moved by the offset and coloured CopyColor of its own colour), the
+    // copies that the renderer draws from the graphic's state. An effect that is not active and enabled
+    // leaves the builder as it is.
+    virtual void ModifyMesh(VertexHelper& vh);
+    // The copies put in front of `stream`, as ModifyMesh does.
+    void AddCopies(std::vector<UIVertex>& stream) const;
 };
 
 class Shadow : public BaseMeshEffect {

@@ -13,6 +13,7 @@ namespace Lua::Api {
 
 void RegisterEngine(lua_State* L);       // api/engine.cpp: Engine.GameObject, Transform, Application, ...
 void RegisterUI(lua_State* L);           // api/ui.cpp: Engine.Events, Engine.UI, Engine.EventSystems
+void RegisterMesh(lua_State* L);         // api/mesh.cpp: Engine.UI.UIVertex, Engine.UI.VertexHelper
 void RegisterGeometry(lua_State* L);     // api/geometry.cpp: Engine.Camera, Canvas, RectTransformUtility
 void RegisterAudio(lua_State* L);        // api/audio.cpp: Engine.AudioSource
 void RegisterLayout(lua_State* L);       // api/layout.cpp: Engine.UI layout groups, ScrollRect, Scrollbar

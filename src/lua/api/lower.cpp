@@ -4,8 +4,8 @@
 namespace Lua::Api {
 
 Bindings::ScriptApi LowerLayerApi() {
-    return {RegisterEngine,    RegisterUI,  RegisterLayout, RegisterAudio,
-            RegisterAnimation, RegisterRig, RegisterShell,  RegisterResources};
+    return {RegisterEngine,    RegisterUI,  RegisterMesh,  RegisterLayout,   RegisterAudio,
+            RegisterAnimation, RegisterRig, RegisterShell, RegisterResources};
 }
 
 }  // namespace Lua::Api

@@ -75,13 +75,11 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     return names;
 }
 
-Ref<Asset> AssetBundle::Load(size_t index) {
-    if (!_loaded[index]) {
-        const Entry& e = _entries[index];
-        _loaded[index] = MakeAsset(e.name, e.kind, _bytes.substr(e.offset, e.size), static_cast<int>(e.width),
-                                   static_cast<int>(e.height));
-    }
-    return Ref<Asset>(_loaded[index].get());
+Asset* AssetBundle::Make(size_t index) {
+    const Entry& e = _entries[index];
+    _loaded[index] = MakeAsset(e.name, e.kind, _bytes.substr(e.offset, e.size), static_cast<int>(e.width),
+                               static_cast<int>(e.height));
+    return _loaded[index].get();
 }
 
 Ref<Asset> AssetBundle::LoadAsset(const std::string& name) {

@@ -51,6 +51,9 @@ public:
         return index < _entries.size() ? std::optional<AssetKind>(_entries[index].kind) : std::nullopt;
     }
     Ref<Asset> LoadAssetAt(size_t index);
+    // The same as a plain pointer to the object the bundle owns (null out of range), for a holder that keeps
+    // the bundle and the asset alive itself: no weak handle, so no liveness cell is made for the asset.
+    Asset* AssetAt(size_t index) { return index < _entries.size() ? Loaded(index) : nullptr; }
     void UnloadAssetAt(size_t index);
 
     // Releases the bundle's bytes; nothing more can be loaded from it. Assets already loaded stay valid
@@ -68,7 +71,11 @@ private:
         size_t size;
     };
     AssetBundle() = default;
-    Ref<Asset> Load(size_t index);
+    Ref<Asset> Load(size_t index) { return Ref<Asset>(Loaded(index)); }
+    Asset* Loaded(size_t index) {  // made on first use
+        return _loaded[index] ? _loaded[index].get() : Make(index);
+    }
+    Asset* Make(size_t index);
 
     std::string _bytes;
     std::vector<Entry> _entries;

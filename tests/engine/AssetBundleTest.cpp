@@ -131,12 +131,18 @@ TEST(AssetBundle, PositionsNameTheSameAssetsAsNames) {
         EXPECT_EQ(bundle->KindAt(i), std::optional<AssetKind>(kItems[i].kind));
         ASSERT_NE(bundle->NameAt(i), nullptr);
         EXPECT_EQ(*bundle->NameAt(i), kItems[i].name);
+        Asset* plain = bundle->AssetAt(i);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->name(), kItems[i].name);
         EXPECT_EQ(bundle->LoadAssetAt(i), bundle->LoadAsset(kItems[i].name)) << "one object either way";
+        EXPECT_EQ(bundle->LoadAssetAt(i).get(), plain) << "a handle made later finds the same object";
+        EXPECT_EQ(bundle->AssetAt(i), plain);
     }
     EXPECT_EQ(bundle->IndexOf("BG.PNG"), std::nullopt);
     EXPECT_EQ(bundle->KindAt(kItems.size()), std::nullopt);
     EXPECT_EQ(bundle->NameAt(kItems.size()), nullptr);
     EXPECT_FALSE(bundle->LoadAssetAt(kItems.size()));
+    EXPECT_EQ(bundle->AssetAt(kItems.size()), nullptr);
     bundle->UnloadAssetAt(kItems.size());  // out of range: nothing
 
     Ref<Asset> bg = bundle->LoadAssetAt(2);
@@ -146,9 +152,15 @@ TEST(AssetBundle, PositionsNameTheSameAssetsAsNames) {
     EXPECT_TRUE(blob) << "only that one";
     bg = bundle->LoadAssetAt(2);
     EXPECT_EQ(bg->name(), "bg.png") << "made anew";
+    bundle->UnloadAssetAt(2);
+    Asset* again = bundle->AssetAt(2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "bg.png") << "made anew by plain pointer too";
+    EXPECT_EQ(bundle->LoadAssetAt(2).get(), again);
     bundle->Unload(false);
     EXPECT_EQ(bundle->IndexOf("blob"), std::nullopt);
     EXPECT_FALSE(bundle->LoadAssetAt(3)) << "nothing loads once unloaded";
+    EXPECT_EQ(bundle->AssetAt(3), nullptr);
     EXPECT_TRUE(blob) << "what was loaded stays";
     bundle->UnloadAssetAt(3);
     EXPECT_FALSE(blob) << "and can still be freed by position";

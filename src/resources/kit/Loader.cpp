@@ -40,8 +40,7 @@ Loader::Hit Loader::LoadHeld(std::string_view name, std::optional<Engine::AssetK
     OpenBundle& top = same ? *_bundles[_lastHeld].open : *_opened.front();
     std::optional<size_t> index = _catalog.PositionIn(top, tableAsset, name);
     Engine::Asset* asset = nullptr;
-    if (index && (!kind || top.bundle->KindAt(*index) == *kind))
-        asset = top.bundle->LoadAssetAt(*index).get();
+    if (index && (!kind || top.bundle->KindAt(*index) == *kind)) asset = top.bundle->AssetAt(*index);
     if (!asset) {
         if (!same) {
             // Nothing to hold: the bundles this load opened close again unless someone holds them.

@@ -128,8 +128,7 @@ void IResourcesManager::LoadSpriteSync(const ClassName& className, const std::st
 
 void IResourcesManager::LoadTextureSync(const ClassName& className, const std::string& filePath,
                                         const std::function<void(Engine::Texture*)>& callback) {
-    Engine::Texture* texture =
-        AsTexture(LoaderFor(className).LoadAsset(NameIn(filePath), Engine::AssetKind::Texture));
+    Engine::Texture* texture = LoaderFor(className).LoadTexture(NameIn(filePath));
     if (callback) callback(texture);
 }
 

@@ -72,9 +72,13 @@ Engine::Asset* Loader::LoadAsset(std::string_view name, std::optional<Engine::As
     return LoadHeld(name, kind).asset;
 }
 
+Engine::Texture* Loader::LoadTexture(std::string_view name) {
+    return static_cast<Engine::Texture*>(LoadHeld(name, Engine::AssetKind::Texture).asset);
+}
+
 Engine::Sprite* Loader::LoadSprite(std::string_view name) {
     Hit hit = LoadHeld(name, Engine::AssetKind::Texture);
-    auto* texture = dynamic_cast<Engine::Texture*>(hit.asset);
+    auto* texture = static_cast<Engine::Texture*>(hit.asset);  // of the texture kind, as in LoadTexture
     if (!texture) return nullptr;
     std::vector<std::unique_ptr<Engine::Sprite>>& sprites = hit.bundle->sprites;
     if (sprites.size() <= hit.index) sprites.resize(hit.bundle->assetHolders.size());

@@ -34,6 +34,9 @@ public:
     // when the table names no bundle for it, the bundle does not open, or the kind differs. Null, doing
     // nothing, once recycled.
     Engine::Asset* LoadAsset(std::string_view name, std::optional<Engine::AssetKind> kind = std::nullopt);
+    // LoadAsset of a texture, typed: a bundle makes every asset of the texture kind an Engine::Texture, so
+    // the kind check stands for a cast check.
+    Engine::Texture* LoadTexture(std::string_view name);
     // The sprite over the texture of that name (one per texture, released with it); null as above.
     Engine::Sprite* LoadSprite(std::string_view name);
 

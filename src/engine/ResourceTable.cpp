@@ -97,6 +97,7 @@ std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::s
         table._dependencies.push_back(std::move(deps));
     }
     table._assets.reserve(assetCount);
+    table.Reserve(assetCount);
     for (uint32_t i = 0; i < assetCount; ++i) {
         uint32_t bundle = 0;
         std::string_view name;
@@ -107,7 +108,7 @@ std::optional<ResourceTable> ResourceTable::Parse(std::string_view bytes, std::s
         if (bundle >= bundleCount)
             return Refuse(error, "asset \"" + std::string(name) + "\" names bundle " +
                                      std::to_string(bundle) + " of " + std::to_string(bundleCount));
-        if (!table._index.emplace(name, AssetPlace{i, bundle}).second)
+        if (!table.Index(name, AssetPlace{i, bundle}))
             return Refuse(error, "asset \"" + std::string(name) + "\" is listed twice");
         table._assets.emplace_back(name, bundle);
     }
@@ -121,14 +122,42 @@ std::optional<ResourceTable> ResourceTable::LoadFromFile(const std::string& path
     return Parse(*bytes, error);
 }
 
+void ResourceTable::Reserve(size_t count) {
+    size_t size = 2;
+    while (size < 2 * count) size *= 2;
+    _slots.assign(size, Slot{});
+}
+
+bool ResourceTable::Index(std::string_view name, AssetPlace place) {
+    const size_t hash = HashOf(name);
+    const uint32_t tag = TagOf(hash);
+    const size_t mask = _slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = _slots[i];
+        if (slot.tag == 0) {
+            slot = Slot{place, tag};
+            return true;
+        }
+        if (slot.tag == tag && _assets[slot.place.asset].first == name) return false;
+    }
+}
+
 const std::string* ResourceTable::BundleOf(const std::string& assetName) const {
-    auto it = _index.find(assetName);
-    return it == _index.end() ? nullptr : &_bundles[it->second.bundle];
+    const AssetPlace* place = Find(assetName);
+    return place ? &_bundles[place->bundle] : nullptr;
 }
 
 const ResourceTable::AssetPlace* ResourceTable::Find(std::string_view assetName) const {
-    auto it = _index.find(assetName);
-    return it == _index.end() ? nullptr : &it->second;
+    if (_slots.empty()) return nullptr;  // a table made without Parse
+    const size_t hash = HashOf(assetName);
+    const uint32_t tag = TagOf(hash);
+    const size_t mask = _slots.size() - 1;
+    // At most half the slots are taken, so an empty one ends every search.
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = _slots[i];
+        if (slot.tag == 0) return nullptr;
+        if (slot.tag == tag && _assets[slot.place.asset].first == assetName) return &slot.place;
+    }
 }
 
 void ResourceTableWriter::AddBundle(const std::string& bundleName) {

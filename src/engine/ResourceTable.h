@@ -57,12 +57,20 @@ private:
     std::vector<std::string> _md5s;
     std::vector<std::vector<uint32_t>> _dependencies;
     std::vector<std::pair<std::string, uint32_t>> _assets;
-    // Looked up by a view too, so a caller holding part of a path makes no string for it.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    // The name index, looked up once per kit load: open addressing over a power-of-two array at most half
+    // full, each slot holding the place and part of the name's hash, so a look-up reads one slot and one
+    // name (a node map chases three pointers and divides by a prime per step). Names are _assets' own.
+    struct Slot {
+        AssetPlace place;
+        uint32_t tag = 0;  // hash bits the index does not use, with the low bit set; 0: empty
     };
-    std::unordered_map<std::string, AssetPlace, NameHash, std::equal_to<>> _index;
+    std::vector<Slot> _slots;
+    static size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    static uint32_t TagOf(size_t hash) { return static_cast<uint32_t>(uint64_t(hash) >> 32) | 1u; }
+    // Sizes the index for `count` names (before any is added).
+    void Reserve(size_t count);
+    // Adds the name of asset `place.asset` (already checked); false when the table lists it already.
+    bool Index(std::string_view name, AssetPlace place);
 };
 
 // Builds a table; its bytes list bundles and assets in name order, so the same content gives the same bytes.

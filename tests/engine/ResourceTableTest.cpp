@@ -85,6 +85,46 @@ TEST(ResourceTable, RoundTripsAnEmptyTableAndBundlesWithoutAssets) {
     EXPECT_EQ(*table->BundleOf("名前 with spaces.txt"), "a.ab");
 }
 
+TEST(ResourceTable, FindsEachOfManyNamesAtItsPlaceAndNothingElse) {
+    // Names alike but for a byte, a case or a length, and long ones: every listed name finds its own place,
+    // every name near one finds nothing.
+    ResourceTableWriter writer;
+    std::vector<std::string> listed;
+    for (int i = 0; i < 3000; ++i) listed.push_back("tex" + std::to_string(i) + ".png");
+    listed.push_back("a");
+    listed.push_back(std::string(ResourceTableFormat::MaxNameLength, 'n'));
+    for (size_t i = 0; i < listed.size(); ++i) writer.Add(listed[i], "b" + std::to_string(i % 3) + ".ab");
+    auto table = ResourceTable::Parse(writer.ToBytes());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->assets().size(), listed.size());
+    for (uint32_t i = 0; i < table->assets().size(); ++i) {
+        const auto& [name, bundle] = table->assets()[i];
+        const ResourceTable::AssetPlace* place = table->Find(name);
+        ASSERT_NE(place, nullptr) << name;
+        EXPECT_EQ(place->asset, i) << name;
+        EXPECT_EQ(place->bundle, bundle) << name;
+        ASSERT_NE(table->BundleOf(name), nullptr) << name;
+        EXPECT_EQ(*table->BundleOf(name), table->bundles()[bundle]) << name;
+    }
+    for (const std::string& near :
+         {std::string("tex3000.png"), std::string("Tex1.png"), std::string("tex1.pn"),
+          std::string("tex1.pngx"), std::string("tex-1.png"), std::string(""), std::string("b"),
+          std::string("A"), std::string(ResourceTableFormat::MaxNameLength - 1, 'n'),
+          std::string("tex1.png\0", 9)}) {
+        EXPECT_EQ(table->Find(near), nullptr) << near;
+        EXPECT_EQ(table->BundleOf(near), nullptr) << near;
+    }
+    // A name listed again far down a long table is still refused.
+    std::string many = Header(1, 1001) + Name("a.ab");
+    for (int i = 0; i < 1000; ++i) many += Asset(0, "n" + std::to_string(i));
+    std::string error;
+    EXPECT_TRUE(ResourceTable::Parse(many + Asset(0, "n1000"), &error)) << error;
+    EXPECT_FALSE(ResourceTable::Parse(many + Asset(0, "n999"), &error));
+    EXPECT_EQ(error, "asset \"n999\" is listed twice");
+    // A table never parsed finds nothing.
+    EXPECT_EQ(ResourceTable().Find("a"), nullptr);
+}
+
 TEST(ResourceTable, RefusesEveryDamagedTable) {
     const std::string good = Header(1, 1) + Name("ui.ab") + Asset(0, "bg.png");
     ASSERT_TRUE(ResourceTable::Parse(good));

@@ -35,7 +35,7 @@ GameObject& GameObject::Create(const std::string& name, GameObject* parent, bool
 }
 
 RectTransform* GameObject::rectTransform() const {
-    return dynamic_cast<RectTransform*>(_transform);
+    return CachedCast<RectTransform>(_transform);
 }
 
 bool GameObject::activeInHierarchy() const {

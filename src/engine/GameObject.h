@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CachedCast.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/SiblingList.h"
@@ -66,14 +67,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = CachedCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/SceneSaveContext.h"
@@ -17,7 +18,7 @@ Transform* Transform::parent() const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent()) return;
-    auto* rect = dynamic_cast<RectTransform*>(this);
+    auto* rect = CachedCast<RectTransform>(this);
     Vector2 sizeBefore = rect ? rect->rect().size() : Vector2{};
     if (!worldPositionStays) {
         gameObject().SetParent(newParent ? &newParent->gameObject() : nullptr);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -39,7 +40,7 @@ private:
 
 Rect DrivenRoot(const Transform& t) {
     if (t.parent()) return {};
-    if (auto* rect = dynamic_cast<RectTransform*>(const_cast<Transform*>(&t)))
+    if (auto* rect = CachedCast<RectTransform>(const_cast<Transform*>(&t)))
         for (const auto& component : t.gameObject().components()) component->DriveRootRect(*rect);
     return {};
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CachedCast.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GL.h"
@@ -169,15 +170,15 @@ void UIRenderer::Walk(const GameObject& object, const Placed& parentPlaced, floa
     for (const auto& owned : object.components()) {
         const Component* component = owned.get();
         if (component == transform || !component->enabled()) continue;
-        if (auto* graphic = dynamic_cast<const UI::Graphic*>(component)) {
+        if (auto* graphic = CachedCast<const UI::Graphic>(component)) {
             if (!graphic->cull) _drawn.push_back(graphic);
-        } else if (auto* effect = dynamic_cast<const UI::BaseMeshEffect*>(component)) {
+        } else if (auto* effect = CachedCast<const UI::BaseMeshEffect>(component)) {
             _effects.push_back(effect);
-        } else if (auto* group = dynamic_cast<const UI::CanvasGroup*>(component)) {
+        } else if (auto* group = CachedCast<const UI::CanvasGroup>(component)) {
             placed.alpha = (group->ignoreParentGroups ? 1.0f : placed.alpha) * group->alpha;
-        } else if (auto* m = dynamic_cast<const UI::RectMask2D*>(component)) {
+        } else if (auto* m = CachedCast<const UI::RectMask2D>(component)) {
             mask = m;
-        } else if (dynamic_cast<const UI::Slider*>(component)) {
+        } else if (CachedCast<const UI::Slider>(component)) {
             _drawn.push_back(component);
         }
     }
@@ -232,7 +233,7 @@ void UIRenderer::DrawComponents(const Placed& placed, size_t firstDrawn, size_t 
     if (placed.clipped) soft = {placed.clip, placed.softness.x, placed.softness.y};
     _painter->SetSoftEdges(soft);
     for (size_t i = firstDrawn; i < _drawn.size(); ++i) {
-        const auto* graphic = dynamic_cast<const UI::Graphic*>(_drawn[i]);
+        const auto* graphic = CachedCast<const UI::Graphic>(_drawn[i]);
         if (!graphic) {
             DrawSliderBar(static_cast<const UI::Slider&>(*_drawn[i]), placed);
             continue;
@@ -259,17 +260,17 @@ void UIRenderer::DrawComponents(const Placed& placed, size_t firstDrawn, size_t 
 void UIRenderer::DrawGraphic(const UI::Graphic& graphic, const Placed& placed, const Quad& quad,
                              Color32 colour, float canvasScale) {
     if (colour.a == 0) return;
-    if (auto* image = dynamic_cast<const UI::Image*>(&graphic)) {
+    if (auto* image = CachedCast<const UI::Image>(&graphic)) {
         if (const Asset* picture = image->shownPicture()) {
             DrawAsset(*picture, quad, nullptr, colour);
         } else {
             _painter->Fill(quad, colour);
         }
-    } else if (auto* raw = dynamic_cast<const UI::RawImage*>(&graphic)) {
+    } else if (auto* raw = CachedCast<const UI::RawImage>(&graphic)) {
         if (const Asset* texture = raw->texture.get()) DrawAsset(*texture, quad, nullptr, colour);
-    } else if (auto* text = dynamic_cast<const UI::Text*>(&graphic)) {
+    } else if (auto* text = CachedCast<const UI::Text>(&graphic)) {
         DrawText(*text, placed, quad, colour, canvasScale);
-    } else if (auto* rig = dynamic_cast<const Rig::RigGraphic*>(&graphic)) {
+    } else if (auto* rig = CachedCast<const Rig::RigGraphic>(&graphic)) {
         DrawRig(*rig, placed, quad, colour);
     }
 }
@@ -306,7 +307,7 @@ void UIRenderer::DrawRig(const Rig::RigGraphic& rig, const Placed& placed, const
 
 void UIRenderer::DrawAsset(const Asset& asset, const Quad& quad, const SDL_Rect* part, Color32 tint) {
     const Asset* pictureAsset = &asset;
-    if (auto* sprite = dynamic_cast<const Sprite*>(&asset)) pictureAsset = sprite->texture();
+    if (auto* sprite = CachedCast<const Sprite>(&asset)) pictureAsset = sprite->texture();
     if (!pictureAsset) return;
     const TextureCache::Drawn* drawn = _textures->Get(*pictureAsset);
     if (!drawn) return;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/CachedCast.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
@@ -19,7 +20,7 @@ std::vector<Ref<Component>>& Queue() {
 void RunStage(const std::vector<Ref<Component>>& elements, CanvasUpdate stage) {
     for (const Ref<Component>& ref : elements)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled())
-            if (auto* element = dynamic_cast<ICanvasElement*>(c)) element->Rebuild(stage);
+            if (auto* element = CachedCast<ICanvasElement>(c)) element->Rebuild(stage);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
     RunStage(elements, CanvasUpdate::Layout);
     RunStage(elements, CanvasUpdate::PostLayout);
     for (const Ref<Component>& ref : elements)
-        if (auto* element = dynamic_cast<ICanvasElement*>(ref.get())) element->LayoutComplete();
+        if (auto* element = CachedCast<ICanvasElement>(ref.get())) element->LayoutComplete();
 }
 
 }  // namespace Engine::UI

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/CachedCast.h"
 #include "engine/Camera.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/ui/Widgets.h"
@@ -109,7 +110,7 @@ ScreenPlacement PlaceCanvasOnScreen(const GameObject& root, const CanvasPlacemen
 }
 
 ScreenPlacement PlaceChild(const ScreenPlacement& parent, const Transform& child) {
-    if (!dynamic_cast<const RectTransform*>(&child)) return parent;  // drawn over its parent's rectangle
+    if (!CachedCast<const RectTransform>(&child)) return parent;  // drawn over its parent's rectangle
     ScreenPlacement placement;
     placement.toScreen = parent.toScreen * child.LocalMatrixIn(parent.rect);
     placement.rect = child.RectIn(parent.rect);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/CachedCast.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -15,7 +16,7 @@ template <class Handler>
 bool CanHandle(const GameObject& object) {
     if (!object.activeInHierarchy()) return false;
     for (const auto& component : object.components())
-        if (component->isActiveAndEnabled() && dynamic_cast<Handler*>(component.get())) return true;
+        if (component->isActiveAndEnabled() && CachedCast<Handler>(component.get())) return true;
     return false;
 }
 
@@ -35,12 +36,12 @@ bool Execute(GameObject* target, Data& data, void (Handler::*method)(Data&)) {
     if (!target || !target->activeInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (const auto& component : target->components())
-        if (dynamic_cast<Handler*>(component.get())) handlers.emplace_back(component.get());
+        if (CachedCast<Handler>(component.get())) handlers.emplace_back(component.get());
     bool called = false;
     for (const Ref<Component>& ref : handlers) {
         Component* component = ref.get();
         if (!component || !component->isActiveAndEnabled()) continue;
-        (dynamic_cast<Handler*>(component)->*method)(data);
+        (CachedCast<Handler>(component)->*method)(data);
         called = true;
     }
     return called;
@@ -51,7 +52,7 @@ template <class Handler>
 bool HasHandler(const GameObject* object) {
     if (!object) return false;
     for (const auto& component : object->components())
-        if (component->isActiveAndEnabled() && dynamic_cast<Handler*>(component.get())) return true;
+        if (component->isActiveAndEnabled() && CachedCast<Handler>(component.get())) return true;
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/ui/CanvasWalk.h"
@@ -32,9 +33,9 @@ bool PassesRaycastFilters(const GameObject& object, Vector2 screenPoint, const C
     bool ignoreParentGroups = false;
     for (const GameObject* o = &object; o; o = o->parent()) {
         for (const auto& component : o->components()) {
-            auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(component.get());
+            auto* filter = CachedCast<const ICanvasRaycastFilter>(component.get());
             if (!filter || !component->enabled()) continue;
-            if (auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+            if (auto* group = CachedCast<const CanvasGroup>(component.get())) {
                 if (ignoreParentGroups) continue;  // a group below cut the groups above off
                 if (group->ignoreParentGroups) ignoreParentGroups = true;
             }
@@ -59,7 +60,7 @@ void GraphicRaycaster::Raycast(const EventSystems::PointerEventData& eventData,
     int depth = 0;
     auto visit = [&](const GameObject& object, const ScreenPlacement& placed) {
         for (const auto& component : object.components()) {
-            auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            auto* graphic = CachedCast<const Graphic>(component.get());
             if (!graphic || !graphic->enabled() || graphic->cull) continue;
             int at = depth++;  // every drawn graphic takes a place in the order, hit or not
             if (!graphic->raycastTarget || !placed.Contains(eventData.position)) continue;

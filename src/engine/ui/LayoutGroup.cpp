@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/SceneSaveContext.h"
@@ -27,7 +28,7 @@ RectTransform* LaidOutRect(const GameObject& child) {
     RectTransform* rect = child.rectTransform();
     if (!rect || !child.activeInHierarchy()) return nullptr;
     for (const auto& component : child.components())
-        if (auto* ignorer = dynamic_cast<ILayoutIgnorer*>(component.get()))
+        if (auto* ignorer = CachedCast<ILayoutIgnorer>(component.get()))
             if (component->isActiveAndEnabled() && ignorer->ignoreLayout()) return nullptr;
     return rect;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
@@ -32,15 +33,14 @@ template <class I>
 std::vector<I*> EnabledOf(const GameObject& object) {
     std::vector<I*> out;
     for (const auto& component : object.components())
-        if (auto* i = dynamic_cast<I*>(component.get()); i && component->isActiveAndEnabled())
-            out.push_back(i);
+        if (auto* i = CachedCast<I>(component.get()); i && component->isActiveAndEnabled()) out.push_back(i);
     return out;
 }
 
 template <class I>
 bool HasEnabled(const GameObject& object) {
     for (const auto& component : object.components())
-        if (dynamic_cast<I*>(component.get()) && component->isActiveAndEnabled()) return true;
+        if (CachedCast<I>(component.get()) && component->isActiveAndEnabled()) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/CachedCast.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/CanvasWalk.h"
@@ -20,7 +21,7 @@ float LayoutProperty(const RectTransform& rect, Property property, float fallbac
     float value = fallback;
     int bestPriority = INT_MIN;
     for (const auto& component : rect.gameObject().components()) {
-        auto* element = dynamic_cast<const ILayoutElement*>(component.get());
+        auto* element = CachedCast<const ILayoutElement>(component.get());
         if (!element || !component->isActiveAndEnabled()) continue;
         int priority = element->layoutPriority();
         if (priority < bestPriority) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CachedCast.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneLoadContext.h"
 #include "engine/SceneSaveContext.h"
@@ -55,7 +56,7 @@ void Canvas::Serialize(nlohmann::json& f, SceneSaveContext& ctx) const {
 
 float Canvas::scaleFactor() const {
     for (const auto& component : gameObject().components())
-        if (auto* scaler = dynamic_cast<const CanvasScaler*>(component.get()); scaler && scaler->enabled())
+        if (auto* scaler = CachedCast<const CanvasScaler>(component.get()); scaler && scaler->enabled())
             return UsableScale(scaler->ScaleFactorFor(ScreenSize()));
     return UsableScale(_scaleFactor);
 }

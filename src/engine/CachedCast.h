@@ -24,14 +24,25 @@ T* CachedCast(From* from) {
         std::ptrdiff_t offset = 0;
         bool hit = false;
     };
-    constexpr size_t kSlots = 64;  // a power of two: the slot is the top bits of a product
+    // A power of two, far more slots than the classes one question meets; a class whose slot is taken
+    // looks at the next few, so two classes asked in turn do not keep pushing each other out.
+    constexpr size_t kSlots = 64, kProbes = 4;
     thread_local std::array<Entry, kSlots> table{};
     const std::type_info* type = &typeid(*from);
     const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
-    Entry& entry = table[static_cast<size_t>(mixed >> 58)];
+    const size_t first = static_cast<size_t>(mixed >> 58);
     auto* bytes = reinterpret_cast<std::conditional_t<std::is_const_v<From>, const char, char>*>(from);
-    if (entry.type == type) return entry.hit ? reinterpret_cast<T*>(bytes + entry.offset) : nullptr;
+    Entry* free = nullptr;
+    for (size_t probe = 0; probe < kProbes; ++probe) {
+        Entry& entry = table[(first + probe) % kSlots];
+        if (entry.type == type) return entry.hit ? reinterpret_cast<T*>(bytes + entry.offset) : nullptr;
+        if (!entry.type) {  // slots fill in probe order and never empty: the class is not further on
+            free = &entry;
+            break;
+        }
+    }
     T* cast = dynamic_cast<T*>(from);
+    Entry& entry = free ? *free : table[first];  // all taken: the first gives way
     entry.type = type;
     entry.hit = cast != nullptr;
     entry.offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(from) : 0;

@@ -61,6 +61,7 @@ public:
 
     // Edges whose alpha falls off for what is painted from now on (an inactive value for none).
     void SetSoftEdges(const SoftEdges& edges) { _soft = edges; }
+    const SoftEdges& softEdges() const { return _soft; }
 
     // Fills the quad with a colour (blended by its alpha).
     void Fill(const Quad& quad, Color32 colour);

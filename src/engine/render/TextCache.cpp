@@ -9,6 +9,31 @@
 #include "engine/Debug.h"
 
 namespace Engine::Render {
+namespace {
+
+// The smallest box holding every pixel of the surface that is not fully transparent (all of it when the
+// surface has no alpha channel of 32-bit pixels to read).
+SDL_Rect ContentBox(SDL_Surface* surface) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    const Uint32 alphaMask = surface->format->Amask;
+    if (surface->format->BytesPerPixel != 4 || alphaMask == 0) return whole;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return whole;
+    int left = surface->w, right = -1, top = surface->h, bottom = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & alphaMask) == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
     : _renderer(renderer), _fontPath(std::move(fontPath)) {}
@@ -55,7 +80,7 @@ const TextCache::Drawn* TextCache::Get(const TextKeyView& key) {
                                                           static_cast<Uint32>(std::max(key.wrapWidth, 0)));
     if (!surface) return nullptr;  // e.g. nothing but newlines
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
-    Drawn drawn{texture, surface->w, surface->h, _frame};
+    Drawn drawn{texture, surface->w, surface->h, ContentBox(surface), _frame};
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -65,14 +90,21 @@ const TextCache::Drawn* TextCache::Get(const TextKeyView& key) {
     return &_texts.emplace(std::move(stored), drawn).first->second;
 }
 
+// A text goes stale KeepFrames after its last use, so no text can be dropped before the earliest last use
+// of those kept plus KeepFrames: until that frame the sweep has nothing to find and is skipped.
 void TextCache::EndFrame() {
-    for (auto it = _texts.begin(); it != _texts.end();) {
-        if (_frame - it->second.lastUsed >= KeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = _texts.erase(it);
-        } else {
-            ++it;
+    if (_frame >= _nextSweep) {
+        int64_t earliest = _frame;
+        for (auto it = _texts.begin(); it != _texts.end();) {
+            if (_frame - it->second.lastUsed >= KeepFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = _texts.erase(it);
+            } else {
+                earliest = std::min(earliest, it->second.lastUsed);
+                ++it;
+            }
         }
+        _nextSweep = earliest + KeepFrames;
     }
     ++_frame;
 }

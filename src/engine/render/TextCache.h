@@ -1,11 +1,14 @@
 // Texts drawn once into textures and kept by text, pixel size, colour and wrap width; the font by size.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 
 #include "engine/render/PixelImage.h"
 
@@ -42,14 +45,26 @@ struct TextKeyView {
         : TextKeyView(k.text, k.pixelSize, k.colour, k.wrapWidth, k.style, k.lineAlign) {}
 };
 
-struct TextKeyOrder {
+// Keys hash and compare as their views, so a look-up by a view copies no text.
+struct TextKeyHash {
     using is_transparent = void;
-    static auto Tie(const TextKeyView& k) {
-        uint32_t packed = (uint32_t{k.colour.r} << 24) | (uint32_t{k.colour.g} << 16) |
-                          (uint32_t{k.colour.b} << 8) | k.colour.a;
-        return std::make_tuple(k.pixelSize, k.wrapWidth, packed, k.style * 4 + k.lineAlign, k.text);
+    size_t operator()(const TextKeyView& k) const {
+        const uint64_t packed = (uint64_t{k.colour.r} << 24) | (uint64_t{k.colour.g} << 16) |
+                                (uint64_t{k.colour.b} << 8) | k.colour.a;
+        uint64_t h = std::hash<std::string_view>()(k.text);
+        for (uint64_t v : {static_cast<uint64_t>(static_cast<uint32_t>(k.pixelSize)),
+                           static_cast<uint64_t>(static_cast<uint32_t>(k.wrapWidth)), packed,
+                           static_cast<uint64_t>(static_cast<uint32_t>(k.style * 4 + k.lineAlign))})
+            h = (h ^ v) * 0x100000001B3ull + (h >> 29);
+        return static_cast<size_t>(h);
     }
-    bool operator()(const TextKeyView& a, const TextKeyView& b) const { return Tie(a) < Tie(b); }
+};
+struct TextKeyEqual {
+    using is_transparent = void;
+    bool operator()(const TextKeyView& a, const TextKeyView& b) const {
+        return a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.colour == b.colour &&
+               a.style == b.style && a.lineAlign == b.lineAlign && a.text == b.text;
+    }
 };
 
 class TextCache {
@@ -64,6 +79,9 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        // The part of the texture with any alpha (empty when none): a blended copy leaves the pixels under
+        // the fully transparent rest as they are, so drawing this part alone gives the same frame.
+        SDL_Rect content{0, 0, 0, 0};
         int64_t lastUsed = 0;
     };
     // The text's texture (lines aligned on each other by lineAlign), from the cache or drawn now; null when
@@ -85,8 +103,9 @@ private:
     SDL_Renderer* _renderer;
     std::string _fontPath;
     std::map<int, TTF_Font*> _fonts;
-    std::map<TextKey, Drawn, TextKeyOrder> _texts;
+    std::unordered_map<TextKey, Drawn, TextKeyHash, TextKeyEqual> _texts;
     int64_t _frame = 0;
+    int64_t _nextSweep = 0;  // the first frame at whose end a kept text can be stale
     int64_t _rendered = 0;
     bool _fontFailed = false;
 };

@@ -46,11 +46,19 @@ void UIRenderer::DrawText(const UI::Text& text, const Placed& placed, const Quad
     if (quad.Upright()) {
         // Drawn at the texture's own size, so glyphs stay sharp.
         SDL_Rect box = PixelBox(quad, _height);
-        float left = static_cast<float>(box.x + PlaceIn(box.w, drawn->width, place));
-        float top = static_cast<float>(box.y + PlaceIn(box.h, drawn->height, rowPlace));
-        const float bottomUp = static_cast<float>(_height) - top - drawn->height;
-        const float w = static_cast<float>(drawn->width), h = static_cast<float>(drawn->height);
-        Quad at{{{left, bottomUp}, {left, bottomUp + h}, {left + w, bottomUp + h}, {left + w, bottomUp}}};
+        const int left = box.x + PlaceIn(box.w, drawn->width, place);
+        const int top = box.y + PlaceIn(box.h, drawn->height, rowPlace);
+        // A plain copy of the texture changes only the pixels under its content: that part alone is
+        // copied (a wrapped text's texture is as wide as its box, mostly transparent). Soft edges draw
+        // the whole texture as triangles, whose sampling the cut would move.
+        if (!_painter->softEdges().active()) {
+            src = drawn->content;
+            if (src.w <= 0 || src.h <= 0) return;
+        }
+        const float x0 = static_cast<float>(left + src.x), x1 = x0 + static_cast<float>(src.w);
+        const float y0 = static_cast<float>(_height - top - src.y - src.h),
+                    y1 = y0 + static_cast<float>(src.h);
+        Quad at{{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
         _painter->Picture(at, drawn->texture, src, drawn->width, drawn->height, colour);
         return;
     }

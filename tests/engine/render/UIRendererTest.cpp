@@ -2,6 +2,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/render/TestPictures.h"
@@ -335,6 +338,25 @@ TEST(UIRenderer, DropsTextTexturesUnusedForAWhile) {
         renderer.Draw(world);
     }
     EXPECT_LE(renderer.texts().size(), static_cast<size_t>(TextCache::KeepFrames));
+}
+
+TEST(UIRenderer, DropsATextTextureExactlyKeepFramesAfterItsLastUse) {
+    World world;
+    GameObject& canvas = MakeCanvas("Canvas");
+    auto& text = MakeChild("Label", canvas, {0, 0}, {180, 40}).AddComponent<UI::Text>();
+    UIRenderer renderer(200, 100);
+    // "A" is shown in these frames and "B" in all others; a texture is kept while its last use is fewer
+    // than KeepFrames frames back.
+    const std::vector<int64_t> framesOfA = {0, 60, 61, 200, 201 + TextCache::KeepFrames};
+    int64_t lastA = -1, lastB = -1;
+    for (int64_t frame = 0; frame < 3 * TextCache::KeepFrames + 100; ++frame) {
+        const bool a = std::find(framesOfA.begin(), framesOfA.end(), frame) != framesOfA.end();
+        text.text = a ? "A" : "B";
+        (a ? lastA : lastB) = frame;
+        renderer.Draw(world);
+        auto kept = [&](int64_t last) { return last >= 0 && frame - last < TextCache::KeepFrames ? 1u : 0u; };
+        ASSERT_EQ(renderer.texts().size(), kept(lastA) + kept(lastB)) << "frame " << frame;
+    }
 }
 
 TEST(UIRenderer, TheSameStateGivesTheSamePixels) {

@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
         int objects;
         int rounds;
     };
-    // Each size's rounds divide the first's.
-    const Size sizes[] = {{2500, 30}, {10000, 15}, {40000, 6}, {160000, 2}};
+    // Each size's rounds divide the first's. A best of fewer rounds is the likelier to have met load from
+    // elsewhere, so the two sizes the goal compares get enough rounds each.
+    const Size sizes[] = {{2500, 30}, {10000, 15}, {40000, 15}, {160000, 3}};
     // "bench_engine_teardown CASE OBJECTS [ROUNDS]": one case (a row, from 0) at one size with caches as the
     // previous frame left them, for profilers (a whole run under cachegrind takes too long).
     if (argc >= 3) {
